@@ -1,0 +1,28 @@
+// DOS text console: messages and single keys before the graphics screen
+// opens (start-up messages, "Continue? (y/n)", "Hit any key.") and the
+// terminal hand-over for the shell escape.
+//
+// Output goes to the standard output (con_error to the standard error).
+// con_read_key waits for one key: in a window it comes from the terminal the
+// program was started from (raw, unechoed); when the standard input is not a
+// terminal it returns 'n', which counts as "n" and as a key press; a headless
+// run takes the next key of its script; keys queued with con_push_key (tests)
+// come first. Around a shell the SDL window is hidden and shown again.
+#pragma once
+
+#include <string>
+
+void con_write(const char* text);
+void con_error(const char* text);
+// Blocks for one key; returns its character code (0..255).
+int con_read_key();
+// Tests: queue a key for con_read_key.
+void con_push_key(int ch);
+void con_clear_keys();
+
+// True when the standard input is a terminal a shell could use.
+bool con_is_terminal();
+// Before running a shell on the terminal: hide the window, restore the
+// terminal. After: show the window again and drop keys typed meanwhile.
+void con_suspend_for_shell();
+void con_resume_after_shell();

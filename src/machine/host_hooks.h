@@ -1,0 +1,44 @@
+// How the emulated machine reaches the host that presents it.
+//
+// The machine's devices call these hooks at the moments a real PC would have
+// been busy on its own: when the program looks at an empty keyboard buffer
+// (the SDL host pumps its window events, presents a changed screen and sleeps
+// briefly when nothing happens; the headless host feeds the next script
+// token), before a mouse position read, for a console key, around a shell, on
+// a tone, and during a delay. A host installs its hooks once at start; with
+// no host installed (unit tests) every hook does nothing and con_read_key
+// answers 'n'.
+//
+// Closing the window: the SDL host raises a quit request and types
+// Shift+Escape so that whatever menu is open unwinds to the main loop. The
+// main loop calls host_take_quit_request() each time round and, when it
+// returns true, does what File > Quit does (asks about unsaved data, then
+// "Quit OK?").
+#pragma once
+
+#include <cstdint>
+
+enum HostPoll : std::uint8_t {
+    HOST_POLL_SHIFT,   // shift state read with an empty buffer
+    HOST_POLL_KEY,     // "key waiting" with an empty buffer
+    HOST_POLL_WAIT,    // "read key" waiting on an empty buffer
+};
+
+struct HostHooks {
+    void (*poll_keyboard)(HostPoll why) = nullptr;
+    void (*before_mouse_read)() = nullptr;
+    int (*console_key)() = nullptr;            // blocking; 0..255
+    void (*suspend)() = nullptr;                // shell escape begins
+    void (*resume)() = nullptr;                 // shell escape ends
+    void (*tone)(bool on, std::uint16_t hz) = nullptr;
+    void (*delay_ms)(std::uint32_t ms) = nullptr;  // real-time delays
+};
+
+void host_set_hooks(const HostHooks& hooks);
+const HostHooks& host_hooks();
+void host_clear_hooks();
+
+// Window close: raised by the host, taken (and cleared) by the main loop.
+void host_request_quit();
+bool host_take_quit_request();
+bool host_quit_pending();

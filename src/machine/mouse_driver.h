@@ -1,0 +1,41 @@
+// Mouse driver of the emulated PC/AT (the INT 33h calls the program uses).
+//
+// The driver keeps an absolute position in its own pixels, clamped to the
+// ranges set by the program, and the button state. The hosts feed it motion
+// in mickeys (converted to pixels by the mickey ratio, fractions kept) and
+// button changes. Before each position read the host may act (a headless
+// script's mouse tokens take effect then; host_hooks.h).
+#pragma once
+
+#include <cstdint>
+
+constexpr std::uint16_t MDRV_LEFT = 0x01;
+constexpr std::uint16_t MDRV_RIGHT = 0x02;
+
+struct MouseState {
+    std::uint16_t buttons;  // MDRV_* bits (BX)
+    std::int16_t x;         // CX
+    std::int16_t y;         // DX
+};
+
+// --- program side (INT 33h) ---
+// AX=0: 0xFFFF when a driver is installed (then position centred, ranges
+// 0..639 / 0..479, ratio 8/16, pointer hidden), 0 when none.
+std::uint16_t mdrv_reset();
+void mdrv_show();                                    // AX=1
+void mdrv_hide();                                    // AX=2
+MouseState mdrv_read();                              // AX=3
+void mdrv_set_position(std::int16_t x, std::int16_t y);      // AX=4, clamped
+void mdrv_set_x_range(std::int16_t min, std::int16_t max);   // AX=7
+void mdrv_set_y_range(std::int16_t min, std::int16_t max);   // AX=8
+// AX=0Fh: mickeys per 8 pixels, horizontally and vertically (1..32767).
+void mdrv_set_ratio(std::int16_t h, std::int16_t v);
+
+// --- host and test side ---
+void mdrv_set_installed(bool installed);   // a machine without a mouse: false
+bool mdrv_installed();
+void mdrv_add_mickeys(int mx, int my);     // raw motion from the device
+void mdrv_add_pixels(int dx, int dy);      // motion already in driver pixels
+void mdrv_set_buttons(std::uint16_t buttons);
+bool mdrv_pointer_visible();
+int mdrv_reads();                           // AX=3 calls so far
