@@ -21,13 +21,12 @@ constexpr int SHEET_DEFAULT = 2;
 constexpr std::array<int16_t, SHEET_COUNT> SHEET_WIDTH = {640, 1000, 1600, 2000, 3000};
 constexpr std::array<int16_t, SHEET_COUNT> SHEET_HEIGHT = {400, 750, 1200, 1500, 2000};
 
-extern int16_t sheet_index;  // 0..4, chosen size
+// The chosen size is the setting SHEET (config/settings.h), 0..4.
 extern int16_t sheet_max_x;  // width - 1
 extern int16_t sheet_max_y;  // height - 1
 
-// Sets sheet_index (below 0 becomes 0, above 4 becomes 4) and the sheet
-// bounds. Does not touch the window; callers refit as the sheet size command
-// does.
+// Sets SHEET (below 0 becomes 0, above 4 becomes 4) and the sheet bounds.
+// Does not touch the window; callers refit as the sheet size command does.
 void sheet_set_index(int index);
 
 // ---- zoom ---------------------------------------------------------------------
@@ -58,7 +57,7 @@ ScreenPoint to_screen(int x, int y);
 void view_window(ClipRect& r);
 
 // Zoom 0, cursor to the screen's centre grid point, sheet bounds from
-// sheet_index, fit, clip, cursor limits, place the cursor, show_free.
+// SHEET, fit, clip, cursor limits, place the cursor, show_free.
 void view_init();
 
 // Window size and position around the cursor, each axis on its own.
