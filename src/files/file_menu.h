@@ -30,6 +30,11 @@ int check_unsaved();
 // Shift+Escape, -101 when the scratch arena has no room for the list.
 int choose_file(std::string& name);
 
+// What File > Quit does (also used when the window is closed): asks about
+// unsaved data, then "Quit OK?". Returns 1 when the program should end,
+// 0 when the user said No, -1 / -2 on Escape / Shift+Escape.
+int file_quit();
+
 // Runs the user's shell on the terminal and redraws the screen afterwards.
 void shell_escape();
 
