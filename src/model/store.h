@@ -211,7 +211,6 @@ struct StoreWalk {
     uint16_t offset = 0;
     uint16_t index = 0;
     uint16_t end_count = store_count;
-    uint16_t end_used = store_used;
 };
 
 // Next record that is not deleted, or nullptr at the end; advances w. Stops
