@@ -26,3 +26,7 @@ bool con_is_terminal();
 // terminal. After: show the window again and drop keys typed meanwhile.
 void con_suspend_for_shell();
 void con_resume_after_shell();
+
+// Host side: one key from the terminal on the standard input, read raw and
+// unechoed; 'n' when the standard input is not a terminal or is closed.
+int con_read_terminal_key();
