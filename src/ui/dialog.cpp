@@ -1,0 +1,361 @@
+#include "ui/dialog.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "config/settings.h"
+#include "machine/clock.h"
+#include "machine/console.h"
+#include "machine/dosfs.h"
+#include "platform/gr.h"
+#include "platform/input.h"
+#include "ui/menu.h"
+#include "ui/ui_keys.h"
+
+bool text_upper_mode = false;
+bool text_digits_mode = false;
+
+namespace {
+
+constexpr int TEXT_MAX = 64;
+constexpr int KANJI_MAX = 255;
+constexpr const char* LOG_NAME = "KW2.$ER";
+
+std::FILE* log_file = nullptr;
+
+struct WholeScreenClip {
+    ClipRect saved{};
+    WholeScreenClip() {
+        gr_get_clip(saved);
+        gr_reset_clip();
+    }
+    ~WholeScreenClip() { gr_set_clip(saved); }
+    WholeScreenClip(const WholeScreenClip&) = delete;
+    WholeScreenClip& operator=(const WholeScreenClip&) = delete;
+};
+
+char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool sjis_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool sjis_trail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+// The message row shared by hit_any_key and flash_message.
+void message_row(const char* message) {
+    gr_fill_box(0, 10, 511, 19, 0, 0);
+    gr_set_color(15);
+    gr_text8(0, 10, message, ROP_SET);
+}
+
+void caret8(int x, int y) {
+    gr_erase8(static_cast<int16_t>(x), static_cast<int16_t>(y));
+    gr_char8(static_cast<int16_t>(x), static_cast<int16_t>(y), KEY_BLOCK, ROP_SET);
+}
+
+}  // namespace
+
+int ui_wait_event(InputEvent& ev) {
+    for (;;) {
+        int flags = in_read_event(ev);
+        if (flags & (EV_KEY | EV_MOVE)) return flags;
+    }
+}
+
+int ui_wait_text_event(InputEvent& ev) {
+    for (;;) {
+        int flags = in_read_text_event(ev);
+        if (flags & EV_KEY) return flags;
+    }
+}
+
+int ask_yes_no(const char* question) {
+    static constexpr std::array<const char*, 2> ITEMS = {"No", "Yes"};
+    static constexpr const char* HOTKEYS = "NY";
+    menu_bar(false, question, 2, ITEMS.data(), nullptr);
+    for (;;) {
+        InputEvent ev{};
+        int flags = ui_wait_event(ev);
+        if (!(flags & EV_KEY)) continue;
+        int key = ev.key;
+        if (key == KEY_ENTER) {
+            int r = choice_list(2, ITEMS.data(), 2, 0, 20, HOTKEYS, nullptr);
+            if (r < 0) return r;
+            key = HOTKEYS[r];
+        } else if (key == KEY_ESCAPE) {
+            return (flags & EV_SHIFT) ? -2 : -1;
+        }
+        if (key == 'Y' || key == 'y') return 0;
+        if (key == 'N' || key == 'n') return 1;
+    }
+}
+
+int hit_any_key(const char* message) {
+    {
+        WholeScreenClip clip;
+        message_row(message);
+        gr_text8(static_cast<int16_t>(8 * std::strlen(message) + 20), 10, "Hit any key.", ROP_SET);
+    }
+    in_beep();
+    log_line(message);
+    for (;;) {
+        InputEvent ev{};
+        int flags = ui_wait_event(ev);
+        if (flags & EV_KEY) return flags;
+    }
+}
+
+void flash_message(const char* message) {
+    WholeScreenClip clip;
+    message_row(message);
+    in_beep();
+    log_line(message);
+    clock_delay_ms(static_cast<uint32_t>(ERROR_DISPLAY_TIME));
+    gr_fill_box(0, 10, 511, 19, 0, 0);
+}
+
+void console_error(int code, const char* message) {
+    char line[300];
+    std::snprintf(line, sizeof line, "ERROR:%d  %s\n", code, message);
+    con_error(line);
+}
+
+int text_input(int x, int y, int max_len, char* buffer) {
+    if (max_len < 1 || max_len > TEXT_MAX) return 0;
+    int n = static_cast<int>(std::strlen(buffer));
+    if (n > max_len) return 0;
+
+    std::array<char, TEXT_MAX + 1> kept{};
+    std::memcpy(kept.data(), buffer, static_cast<size_t>(n) + 1);
+    if (text_upper_mode)
+        for (int i = 0; i < n; ++i) buffer[i] = to_upper(buffer[i]);
+
+    WholeScreenClip clip;
+    gr_set_color(15);
+    gr_fill_box(static_cast<int16_t>(x), static_cast<int16_t>(y),
+                static_cast<int16_t>(x + 8 * max_len), static_cast<int16_t>(y + 9), 0, 0);
+    gr_text8(static_cast<int16_t>(x), static_cast<int16_t>(y), buffer, ROP_SET);
+    caret8(x + 8 * n, y);
+
+    for (;;) {
+        InputEvent ev{};
+        int flags = ui_wait_event(ev);
+        if (!(flags & EV_KEY)) continue;
+        const uint8_t c = ev.key;
+        if (c == KEY_ENTER) {
+            buffer[n] = 0;
+            gr_erase8(static_cast<int16_t>(x + 8 * n), static_cast<int16_t>(y));
+            return 0;
+        }
+        if (c == KEY_ESCAPE) {
+            std::memcpy(buffer, kept.data(), std::strlen(kept.data()) + 1);
+            gr_erase8(static_cast<int16_t>(x + 8 * n), static_cast<int16_t>(y));
+            return (flags & EV_SHIFT) ? -2 : -1;
+        }
+        if (c == KEY_BACKSPACE) {
+            if (n == 0) continue;
+            gr_erase8(static_cast<int16_t>(x + 8 * n), static_cast<int16_t>(y));
+            int keep = (flags & EV_SHIFT) ? 0 : n - 1;
+            while (n > keep) {
+                --n;
+                gr_erase8(static_cast<int16_t>(x + 8 * n), static_cast<int16_t>(y));
+            }
+            buffer[n] = 0;
+            caret8(x + 8 * n, y);
+            continue;
+        }
+        if (c < 32 || c > 126) continue;
+        if (n == max_len) continue;
+        if (text_digits_mode && (c < '0' || c > '9')) continue;
+        char ch = static_cast<char>(c);
+        if (text_upper_mode) ch = to_upper(ch);
+        gr_erase8(static_cast<int16_t>(x + 8 * n), static_cast<int16_t>(y));
+        buffer[n] = ch;
+        buffer[n + 1] = 0;
+        gr_char8(static_cast<int16_t>(x + 8 * n), static_cast<int16_t>(y), static_cast<uint8_t>(ch),
+                 ROP_SET);
+        ++n;
+        caret8(x + 8 * n, y);
+    }
+}
+
+namespace {
+
+// Width in pixels of the text's first n bytes in the 16-dot font.
+int kanji_width(const char* text, int n) {
+    int w = 0;
+    for (int i = 0; i < n;) {
+        if (sjis_lead(static_cast<uint8_t>(text[i])) && i + 1 < n) {
+            w += 16;
+            i += 2;
+        } else {
+            w += 8;
+            i += 1;
+        }
+    }
+    return w;
+}
+
+// Byte length of the character that ends at n, found from the start since
+// only a scan from the start can tell a trail byte from a single byte.
+int last_char_bytes(const char* text, int n) {
+    int last = 1;
+    for (int i = 0; i < n;) {
+        last = (sjis_lead(static_cast<uint8_t>(text[i])) && i + 1 < n) ? 2 : 1;
+        i += last;
+    }
+    return last;
+}
+
+void caret16(int cx, int y) {
+    gr_erase16(static_cast<int16_t>(cx), static_cast<int16_t>(y));
+    gr_char8(static_cast<int16_t>(cx), static_cast<int16_t>(y + 7), KEY_BLOCK, ROP_SET);
+}
+
+}  // namespace
+
+int kanji_input(int x, int y, int max_bytes, char* buffer) {
+    if (max_bytes < 1 || max_bytes > KANJI_MAX) return 0;
+    int n = static_cast<int>(std::strlen(buffer));
+    if (n > max_bytes) return 0;
+
+    std::array<char, KANJI_MAX + 1> kept{};
+    std::memcpy(kept.data(), buffer, static_cast<size_t>(n) + 1);
+
+    WholeScreenClip clip;
+    gr_set_color(15);
+    gr_fill_box(static_cast<int16_t>(x), static_cast<int16_t>(y),
+                static_cast<int16_t>(x + 8 * max_bytes), static_cast<int16_t>(y + 16), 0, 0);
+    gr_text16(static_cast<int16_t>(x), static_cast<int16_t>(y), buffer, ROP_SET);
+    int cx = x + kanji_width(buffer, n);
+    caret16(cx, y);
+
+    for (;;) {
+        InputEvent ev{};
+        int flags = ui_wait_text_event(ev);
+        uint8_t c = ev.key;
+        if (c == KEY_ENTER) {
+            buffer[n] = 0;
+            gr_erase16(static_cast<int16_t>(cx), static_cast<int16_t>(y));
+            return 0;
+        }
+        if (c == KEY_ESCAPE) {
+            std::memcpy(buffer, kept.data(), std::strlen(kept.data()) + 1);
+            gr_erase16(static_cast<int16_t>(cx), static_cast<int16_t>(y));
+            return (flags & EV_SHIFT) ? -2 : -1;
+        }
+        if (c == KEY_BACKSPACE) {
+            if (n == 0) continue;
+            int keep = (flags & EV_SHIFT) ? 0 : n - last_char_bytes(buffer, n);
+            int new_cx = x + kanji_width(buffer, keep);
+            // Clear from the new caret to the old one (both 8-wide cells).
+            for (int px = new_cx; px <= cx; px += 8)
+                gr_erase16(static_cast<int16_t>(px), static_cast<int16_t>(y));
+            n = keep;
+            buffer[n] = 0;
+            cx = new_cx;
+            caret16(cx, y);
+            continue;
+        }
+        if (sjis_lead(c)) {
+            InputEvent second{};
+            int f2 = ui_wait_text_event(second);
+            (void)f2;
+            uint8_t t = second.key;
+            if (!sjis_trail(t)) {
+                // Not a pair after all: the lead byte is dropped.
+                in_beep();
+                continue;
+            }
+            if (n + 2 > max_bytes) {
+                in_beep();
+                continue;
+            }
+            gr_erase16(static_cast<int16_t>(cx), static_cast<int16_t>(y));
+            buffer[n] = static_cast<char>(c);
+            buffer[n + 1] = static_cast<char>(t);
+            buffer[n + 2] = 0;
+            n += 2;
+            gr_kanji16(static_cast<int16_t>(cx), static_cast<int16_t>(y),
+                       static_cast<uint16_t>(c << 8 | t), ROP_SET);
+            cx += 16;
+            caret16(cx, y);
+            continue;
+        }
+        const bool single = (c >= 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0xDF);
+        if (!single || n == max_bytes) continue;
+        gr_erase16(static_cast<int16_t>(cx), static_cast<int16_t>(y));
+        buffer[n] = static_cast<char>(c);
+        buffer[n + 1] = 0;
+        ++n;
+        gr_char16(static_cast<int16_t>(cx), static_cast<int16_t>(y), c, ROP_SET);
+        cx += 8;
+        caret16(cx, y);
+    }
+}
+
+int number_input(int x, int y, int16_t& value, int min, int max) {
+    int v = value;
+    if (v < min) v = min;
+    if (v > max) v = max;
+    int width = 1;
+    for (int m = max; m >= 10; m /= 10) ++width;
+    if (width > TEXT_MAX) width = TEXT_MAX;
+
+    const bool old_digits = text_digits_mode;
+    text_digits_mode = true;
+    std::array<char, TEXT_MAX + 1> text{};
+    std::snprintf(text.data(), text.size(), "%d", v);
+    int result;
+    for (;;) {
+        // A shown number may be wider than the field only if min exceeds max.
+        text[static_cast<size_t>(width)] = 0;
+        int r = text_input(x, y, width, text.data());
+        if (r < 0) {
+            result = r;
+            break;
+        }
+        long entered = std::strtol(text.data(), nullptr, 10);
+        if (entered >= min && entered <= max) {
+            value = static_cast<int16_t>(entered);
+            result = 0;
+            break;
+        }
+        in_beep();
+    }
+    text_digits_mode = old_digits;
+    return result;
+}
+
+int log_open() {
+    if (!ERROR_LOG) return 0;
+    log_close();
+    log_file = dos_create(LOG_NAME);
+    if (!log_file) {
+        char line[64];
+        std::snprintf(line, sizeof line, "Can not open \"%s\".\n", LOG_NAME);
+        con_error(line);
+        ERROR_LOG = false;
+        return -103;
+    }
+    return 0;
+}
+
+void log_line(const char* text) {
+    if (!ERROR_LOG || !log_file) return;
+    // Each line is flushed so that the log survives the program ending
+    // abnormally; a failed write ends logging for the rest of the run.
+    if (std::fputs(text, log_file) < 0 || std::fputc('\n', log_file) < 0 ||
+        std::fflush(log_file) != 0) {
+        dos_close(log_file);
+        log_file = nullptr;
+        ERROR_LOG = false;
+    }
+}
+
+void log_close() {
+    if (!log_file) return;
+    dos_close(log_file);
+    log_file = nullptr;
+}
+
+bool log_is_open() { return log_file != nullptr; }

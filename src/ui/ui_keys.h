@@ -1,0 +1,18 @@
+// Key codes and the blocking event wait shared by the menu toolkit, the
+// dialogs and the menu loops built on them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/input.h"
+
+constexpr uint8_t KEY_BACKSPACE = 0x08;
+constexpr uint8_t KEY_ENTER = 0x0D;
+constexpr uint8_t KEY_ESCAPE = 0x1B;
+constexpr uint8_t KEY_BLOCK = 0x7F;  // the solid block glyph (caret, title marks)
+
+// Polls in_read_event until it reports a key or a movement; returns the
+// event's flags.
+int ui_wait_event(InputEvent& ev);
+// The same with the text-entry reader (keys only).
+int ui_wait_text_event(InputEvent& ev);
