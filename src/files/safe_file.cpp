@@ -1,0 +1,61 @@
+#include "files/safe_file.h"
+
+#include "files/datafile.h"
+#include "machine/dosfs.h"
+
+long datafile_fail_after_bytes = -1;
+
+int safe_put(std::FILE* f, const void* data, std::size_t n) {
+    if (datafile_fail_after_bytes >= 0) {
+        if (static_cast<long>(n) > datafile_fail_after_bytes) {
+            std::fwrite(data, 1, static_cast<std::size_t>(datafile_fail_after_bytes), f);
+            datafile_fail_after_bytes = 0;
+            return -106;
+        }
+        datafile_fail_after_bytes -= static_cast<long>(n);
+    }
+    return std::fwrite(data, 1, n, f) == n ? 0 : -106;
+}
+
+int SafeFile::open(const std::string& path) {
+    discard();
+    target = path;
+    DosNameParts p = dos_split_name(path);
+    std::string dir = p.drive + p.dir;
+    // DOS-style 8.3 names, so the temporary file is as valid a name as any
+    // the program makes itself.
+    for (int i = 0; i < 1000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "KW%06d.$$$", i);
+        std::string t = dir + name;
+        if (dos_exists(t)) continue;
+        f = dos_create(t);
+        if (!f) return -1;
+        temp = t;
+        return 0;
+    }
+    return -1;
+}
+
+void SafeFile::discard() {
+    if (f) {
+        std::fclose(f);
+        f = nullptr;
+    }
+    if (!temp.empty()) {
+        dos_delete(temp);
+        temp.clear();
+    }
+}
+
+int SafeFile::finish() {
+    int r = dos_close(f);
+    f = nullptr;
+    return r == 0 ? 0 : -106;
+}
+
+int SafeFile::commit() {
+    if (temp.empty() || dos_rename(temp, target) != 0) return -106;
+    temp.clear();
+    return 0;
+}

@@ -1,0 +1,34 @@
+// Writing a file so that a failure never costs the file it replaces: the
+// bytes go to a temporary file beside the target, which is moved over the
+// target only once everything was written. Used by the data-file and
+// pin-information writers; the test seam datafile_fail_after_bytes
+// (datafile.h) makes safe_put fail part way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct SafeFile {
+    std::string target;
+    std::string temp;
+    std::FILE* f = nullptr;
+
+    SafeFile() = default;
+    SafeFile(const SafeFile&) = delete;
+    SafeFile& operator=(const SafeFile&) = delete;
+    ~SafeFile() { discard(); }
+
+    // Creates the temporary file in the target's directory: 0, or -1.
+    int open(const std::string& path);
+    // Closes and removes the temporary file (nothing else is touched).
+    void discard();
+    // Closes the temporary file: 0 when every byte reached it, else -106.
+    int finish();
+    // Moves the finished temporary file over the target: 0 or -106.
+    int commit();
+};
+
+// Writes n bytes: 0 or -106.
+int safe_put(std::FILE* f, const void* data, std::size_t n);
