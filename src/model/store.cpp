@@ -2,6 +2,7 @@
 #include "model/store.h"
 
 #include "edit/refnum.h"
+#include "library/library.h"
 
 uint8_t store_buffer[STORE_CAPACITY];
 uint16_t store_used = 0;
@@ -69,7 +70,7 @@ static uint8_t* append_impl(const uint8_t* rec, bool moved, int16_t dx, int16_t 
         copy[REC_FLAGS] = f;
     }
     if (t == OBJ_PART) {
-        // PART_EXTENT_HOOK
+        part_extent(copy);
         refnum_raise_from_part(copy);
     }
     data_modified = true;
