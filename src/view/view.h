@@ -96,6 +96,9 @@ int cursor_show();
 int cursor_hide();
 int cursor_set_pos(int16_t sx, int16_t sy);
 bool cursor_is_shown();
+// The screen was cleared under the arrow (the graphics device was opened
+// again): forget it without drawing, so the next cursor_show draws it anew.
+void cursor_forget();
 
 // ---- status lines and sheet decorations -------------------------------------------
 // "%4d,%4d  %c%d" at (512, 0) and "%5u byte free" at (512, 10), colour 15,
