@@ -99,5 +99,6 @@ void mdrv_add_pixels(int dx, int dy) {
 }
 
 void mdrv_set_buttons(std::uint16_t buttons) { drv.buttons = buttons & 0x07; }
+std::uint16_t mdrv_buttons() { return drv.buttons; }
 bool mdrv_pointer_visible() { return drv.hide_count == 0; }
 int mdrv_reads() { return drv.reads; }

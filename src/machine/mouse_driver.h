@@ -37,5 +37,6 @@ bool mdrv_installed();
 void mdrv_add_mickeys(int mx, int my);     // raw motion from the device
 void mdrv_add_pixels(int dx, int dy);      // motion already in driver pixels
 void mdrv_set_buttons(std::uint16_t buttons);
+std::uint16_t mdrv_buttons();
 bool mdrv_pointer_visible();
 int mdrv_reads();                           // AX=3 calls so far

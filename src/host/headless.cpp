@@ -1,0 +1,127 @@
+#include "host/headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/png_shot.h"
+#include "machine/clock.h"
+#include "machine/host_hooks.h"
+#include "machine/keyboard_bios.h"
+#include "machine/mouse_driver.h"
+
+namespace {
+
+std::vector<ScriptItem> script;
+std::size_t next_item = 0;
+std::string final_shot_path;
+int shot_failures = 0;
+
+// A mouse token waits for the program's next mouse read. If the program
+// looks at the keyboard this many times without reading the mouse (it has
+// no use for the mouse just now), the token is applied to the driver anyway
+// so that the script cannot stall.
+constexpr int MOUSE_PATIENCE = 3;
+bool mouse_pending = false;
+ScriptItem pending;
+int pending_polls = 0;
+
+// The program waits for input that will never come: end the run here.
+[[noreturn]] void on_exhausted() {
+    std::fflush(stdout);
+    std::exit(headless_finish(HEADLESS_EXHAUSTED));
+}
+
+void shot(const std::string& path) {
+    if (png_write_screen(path) != 0) {
+        ++shot_failures;
+        std::fprintf(stderr, "headless: cannot write screenshot \"%s\"\n", path.c_str());
+    }
+}
+
+void apply_mouse(const ScriptItem& it) {
+    switch (it.op) {
+        case SCRIPT_MOUSE_MOVE: mdrv_add_pixels(it.dx, it.dy); break;
+        case SCRIPT_BUTTON_DOWN: mdrv_set_buttons(static_cast<std::uint16_t>(mdrv_buttons() | it.button)); break;
+        case SCRIPT_BUTTON_UP: mdrv_set_buttons(static_cast<std::uint16_t>(mdrv_buttons() & ~it.button)); break;
+        default: break;
+    }
+}
+
+// Takes script items until one key is in the buffer or a mouse token waits
+// for its read. Returns false when the script is exhausted.
+bool feed() {
+    if (mouse_pending) {
+        if (++pending_polls < MOUSE_PATIENCE) return true;
+        apply_mouse(pending);
+        mouse_pending = false;
+    }
+    while (next_item < script.size()) {
+        const ScriptItem& it = script[next_item++];
+        switch (it.op) {
+            case SCRIPT_KEY:
+                kbd_set_shift(it.shift);
+                kbd_push(it.ch, it.scan);
+                return true;
+            case SCRIPT_SHOT: shot(it.file); break;
+            default:
+                kbd_set_shift(0);
+                pending = it;
+                mouse_pending = true;
+                pending_polls = 0;
+                return true;
+        }
+    }
+    kbd_set_shift(0);
+    return false;
+}
+
+void poll_keyboard(HostPoll) {
+    if (!feed()) on_exhausted();
+}
+
+void before_mouse_read() {
+    if (!mouse_pending) return;
+    mouse_pending = false;
+    apply_mouse(pending);
+}
+
+int console_key() {
+    // The text console has no mouse: mouse tokens meant for it are passed
+    // over; a screenshot still happens.
+    for (;;) {
+        mouse_pending = false;
+        while (next_item < script.size()) {
+            const ScriptItem& it = script[next_item++];
+            if (it.op == SCRIPT_KEY) return it.ch;
+            if (it.op == SCRIPT_SHOT) shot(it.file);
+        }
+        on_exhausted();
+    }
+}
+
+}  // namespace
+
+void headless_start(std::vector<ScriptItem> items, const std::string& final_shot) {
+    script = std::move(items);
+    next_item = 0;
+    final_shot_path = final_shot;
+    shot_failures = 0;
+    mouse_pending = false;
+    clock_set_virtual(true);
+    HostHooks h;
+    h.poll_keyboard = poll_keyboard;
+    h.before_mouse_read = before_mouse_read;
+    h.console_key = console_key;
+    host_set_hooks(h);
+}
+
+int headless_finish(int status) {
+    if (!final_shot_path.empty()) {
+        shot(final_shot_path);
+        final_shot_path.clear();
+    }
+    return status;
+}
+
+std::size_t headless_remaining() { return script.size() - next_item; }
+int headless_shot_failures() { return shot_failures; }

@@ -1,0 +1,26 @@
+// The headless host: no window; input from a script (script.h), virtual
+// time, beeps counted, screenshots as PNG files.
+//
+// Keys enter the keyboard buffer one at a time, only when the buffer is empty
+// and the program looks at the keyboard; a mouse token acts on the next mouse
+// read; "shot" acts when the program next looks for input. When the script is
+// exhausted and the program waits for input again, the run ends with
+// HEADLESS_EXHAUSTED after the final screenshot.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/script.h"
+
+constexpr int HEADLESS_EXHAUSTED = 3;
+
+// Installs the headless hooks with the parsed script. final_shot (may be
+// empty) is written when the run ends, whichever way it ends.
+void headless_start(std::vector<ScriptItem> items, const std::string& final_shot);
+// Ends the run: writes the final screenshot; returns status for the caller
+// to exit with.
+int headless_finish(int status);
+// Script items not yet taken, and screenshots that could not be written.
+std::size_t headless_remaining();
+int headless_shot_failures();

@@ -1,0 +1,148 @@
+#include "host/host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "host/headless.h"
+#include "host/script.h"
+#include "machine/clock.h"
+#include "machine/font16.h"
+#include "machine/host_hooks.h"
+#include "machine/vga.h"
+#ifdef KW_HAVE_SDL
+#include "host/sdl_host.h"
+#endif
+
+namespace {
+
+bool read_all(std::FILE* f, std::string& out) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    return !std::ferror(f);
+}
+
+int read_script(const std::string& name, std::string& text) {
+    if (name == "-") return read_all(stdin, text) ? 0 : -1;
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return -1;
+    bool ok = read_all(f, text);
+    std::fclose(f);
+    return ok ? 0 : -1;
+}
+
+}  // namespace
+
+int host_parse_options(int& argc, char** argv, HostOptions& o, std::string& error) {
+    std::vector<char*> rest;
+    rest.push_back(argv[0]);
+    bool ended = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (ended || a.size() < 2 || a.compare(0, 2, "--") != 0) {
+            rest.push_back(argv[i]);
+            continue;
+        }
+        if (a == "--") {
+            ended = true;
+            continue;
+        }
+        std::string name = a, value;
+        bool has_value = false;
+        if (auto eq = a.find('='); eq != std::string::npos) {
+            name = a.substr(0, eq);
+            value = a.substr(eq + 1);
+            has_value = true;
+        }
+        auto take_value = [&]() {
+            if (has_value) return true;
+            if (i + 1 >= argc) {
+                error = name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        if (name == "--headless" && !has_value) {
+            o.headless = true;
+        } else if (name == "--no-svga" && !has_value) {
+            o.no_svga = true;
+        } else if (name == "--script") {
+            if (!take_value()) return -1;
+            o.script = value;
+            o.headless = true;
+        } else if (name == "--screenshot") {
+            if (!take_value()) return -1;
+            o.screenshot = value;
+        } else if (name == "--font16") {
+            if (!take_value()) return -1;
+            o.font16 = value;
+            o.font16_given = true;
+        } else if (name == "--scale") {
+            if (!take_value()) return -1;
+            char* end = nullptr;
+            long s = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end || s < 1 || s > 16) {
+                error = "--scale needs a whole number from 1 to 16";
+                return -1;
+            }
+            o.scale = static_cast<int>(s);
+        } else {
+            error = "unknown host option " + a;
+            return -1;
+        }
+    }
+    for (std::size_t k = 0; k < rest.size(); ++k) argv[k] = rest[k];
+    argc = static_cast<int>(rest.size());
+    argv[argc] = nullptr;
+    return 0;
+}
+
+int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine machine) {
+    (void)machine;  // one machine model so far
+    HostOptions o;
+    std::string error;
+    if (host_parse_options(argc, argv, o, error) != 0) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+        return 2;
+    }
+    vga_reset();
+    vga_set_svga_allowed(!o.no_svga);
+    if (o.font16_given) font16_set_path(o.font16);
+
+    if (o.headless) {
+        std::vector<ScriptItem> items;
+        if (!o.script.empty()) {
+            std::string text;
+            if (read_script(o.script, text) != 0) {
+                std::fprintf(stderr, "%s: cannot read script \"%s\"\n", argv[0], o.script.c_str());
+                return 2;
+            }
+            if (script_parse(text, items, error) != 0) {
+                std::fprintf(stderr, "%s: script \"%s\", %s\n", argv[0], o.script.c_str(), error.c_str());
+                return 2;
+            }
+        }
+        headless_start(std::move(items), o.screenshot);
+        int status = program(argc, argv);
+        std::fflush(stdout);
+        status = headless_finish(status);
+        host_clear_hooks();
+        return status;
+    }
+#ifdef KW_HAVE_SDL
+    SdlOptions so;
+    so.scale = o.scale;
+    so.final_shot = o.screenshot;
+    if (sdl_start(so) != 0) return 1;
+    int status = program(argc, argv);
+    std::fflush(stdout);
+    return sdl_finish(status);
+#else
+    std::fprintf(stderr, "%s: built without a window; use --headless\n", argv[0]);
+    return 1;
+#endif
+}

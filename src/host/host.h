@@ -1,0 +1,36 @@
+// The host's command line and run: which host presents the machine, the
+// host options, and the call into the program.
+//
+// Host options begin with "--" and are removed before the program sees its
+// arguments: --headless, --script FILE ("-" = standard input; implies
+// --headless), --screenshot FILE, --scale N, --no-svga, --font16 PATH, and
+// "--" to end them. The machine model is the PC/AT; a PC-9801 model (kw98)
+// will choose its own machine and screen here.
+#pragma once
+
+#include <string>
+
+enum HostMachine {
+    HOST_PCAT,
+    // HOST_PC98: the second machine model, not built yet.
+};
+
+struct HostOptions {
+    bool headless = false;
+    std::string script;       // empty: no script ("" with --headless: no input)
+    std::string screenshot;
+    int scale = 0;
+    bool no_svga = false;
+    bool font16_given = false;
+    std::string font16;
+};
+
+// Takes the host options out of argv (argv[0] stays; argc is updated).
+// Returns 0, or -1 with error set.
+int host_parse_options(int& argc, char** argv, HostOptions& options, std::string& error);
+
+// Parses the options, sets up the machine and the host, runs program with
+// the remaining arguments and returns the process's exit status: the
+// program's own, 2 for a bad host option or script, 1 when no window can be
+// opened, 3 when a headless script ran out while the program waited.
+int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine machine = HOST_PCAT);

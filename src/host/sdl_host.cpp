@@ -1,0 +1,377 @@
+#include "host/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "host/png_shot.h"
+#include "host/sdl_keymap.h"
+#include "host/sjis.h"
+#include "machine/console.h"
+#include "machine/host_hooks.h"
+#include "machine/keyboard_bios.h"
+#include "machine/mouse_driver.h"
+#include "machine/speaker.h"
+#include "machine/vga.h"
+
+namespace {
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+SDL_AudioDeviceID audio = 0;
+int audio_rate = 48000;
+int tex_w = 0, tex_h = 0;
+int scale = 1;
+bool scale_fixed = false;
+std::uint32_t presented_change = 0;
+bool ever_presented = false;
+bool grabbed = false;
+bool suspended = false;
+std::string final_shot_path;
+
+// Closing the window: Shift+Escape is typed at the next keyboard poll, so
+// that open menus unwind, with Shift shown until the key has been read.
+bool close_key_due = false;
+bool close_shift = false;
+
+// Polls closer together than this are a program spinning on an empty
+// keyboard: it is idle, and the host waits on its event queue.
+constexpr Uint32 IDLE_POLL_GAP_MS = 3;
+constexpr int IDLE_WAIT_MS = 10;
+Uint32 last_empty_poll = 0;
+
+constexpr std::uint16_t TONE_AMPLITUDE = 2500;
+
+int fitting_scale(int w, int h) {
+    SDL_Rect r{};
+    int idx = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (SDL_GetDisplayUsableBounds(idx < 0 ? 0 : idx, &r) != 0 || r.w <= 0 || r.h <= 0) return 1;
+    int s = std::min(r.w / w, (r.h - 32) / h);  // leave room for the title bar
+    return std::clamp(s, 1, 8);
+}
+
+void set_grab(bool on) {
+    if (suspended) on = false;
+    if (on == grabbed) return;
+    grabbed = SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0 && on;
+    if (!grabbed) mdrv_set_buttons(0);
+}
+
+// The texture and window follow the mode's size.
+void fit_to_mode() {
+    int w = vga_width(), h = vga_height();
+    if (w == tex_w && h == tex_h && texture) return;
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    tex_w = w;
+    tex_h = h;
+    if (!scale_fixed) scale = fitting_scale(w, h);
+    SDL_SetWindowSize(window, w * scale, h * scale);
+}
+
+void render() {
+    fit_to_mode();
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (texture && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        vga_to_rgb32(static_cast<std::uint32_t*>(pixels), static_cast<std::size_t>(pitch / 4));
+        SDL_UnlockTexture(texture);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    // Whole multiples only, centred if the window was made larger.
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    int s = std::max(1, std::min(ow / tex_w, oh / tex_h));
+    SDL_Rect dst{(ow - tex_w * s) / 2, (oh - tex_h * s) / 2, tex_w * s, tex_h * s};
+    if (texture) SDL_RenderCopy(renderer, texture, nullptr, &dst);
+}
+
+void present(bool force) {
+    if (!window || suspended) return;
+    std::uint32_t c = vga_change_count();
+    if (!force && ever_presented && c == presented_change) return;
+    presented_change = c;
+    ever_presented = true;
+    render();
+    SDL_RenderPresent(renderer);
+}
+
+void type_text(const char* utf8) {
+    std::string sjis;
+    sjis_from_utf8(utf8, sjis);  // characters without a code are left out
+    for (unsigned char b : sjis) {
+        KbdPair p{b, 0};
+        if (!kbd_char_pair(static_cast<char>(b), 0, &p)) p = KbdPair{b, 0};
+        kbd_push(p.ch, p.scan);
+    }
+}
+
+std::uint16_t button_bit(Uint8 b) {
+    switch (b) {
+        case SDL_BUTTON_LEFT: return MDRV_LEFT;
+        case SDL_BUTTON_RIGHT: return MDRV_RIGHT;
+        case SDL_BUTTON_MIDDLE: return 0x04;
+        default: return 0;
+    }
+}
+
+void handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            if (!host_quit_pending()) {
+                host_request_quit();
+                close_key_due = true;
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                SDL_Event q{};
+                q.type = SDL_QUIT;
+                handle(q);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                set_grab(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                set_grab(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                       e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                present(true);
+            }
+            break;
+        case SDL_KEYDOWN: {
+            if (e.key.keysym.sym == SDLK_F12) {
+                set_grab(!grabbed);
+                break;
+            }
+            KbdPair p{};
+            if (sdl_key_pair(e.key.keysym.sym, e.key.keysym.mod, &p)) kbd_push(p.ch, p.scan);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (sdl_text_allowed(static_cast<Uint16>(SDL_GetModState()))) type_text(e.text.text);
+            break;
+        case SDL_MOUSEMOTION:
+            if (grabbed) mdrv_add_mickeys(e.motion.xrel, e.motion.yrel);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (!grabbed) {
+                set_grab(true);  // the click that takes the mouse is not passed on
+                break;
+            }
+            mdrv_set_buttons(static_cast<std::uint16_t>(mdrv_buttons() | button_bit(e.button.button)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (grabbed)
+                mdrv_set_buttons(static_cast<std::uint16_t>(mdrv_buttons() & ~button_bit(e.button.button)));
+            break;
+        default: break;
+    }
+}
+
+int pump() {
+    int n = 0;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        handle(e);
+        ++n;
+    }
+    return n;
+}
+
+void update_shift() {
+    std::uint8_t s = sdl_shift_state(static_cast<Uint16>(SDL_GetModState()));
+    if (close_shift) {
+        if (kbd_count() > 0)
+            s |= KBD_LSHIFT;
+        else
+            close_shift = false;
+    }
+    kbd_set_shift(s);
+}
+
+void poll_keyboard(HostPoll why) {
+    int n = pump();
+    if (close_key_due && why == HOST_POLL_SHIFT && kbd_count() == 0) {
+        close_key_due = false;
+        close_shift = true;
+        kbd_push(0x1B, 0x01);
+    }
+    update_shift();
+    present(false);
+    if (why == HOST_POLL_SHIFT || kbd_count() > 0 || n > 0) return;
+    Uint32 now = SDL_GetTicks();
+    bool idle = why == HOST_POLL_WAIT || now - last_empty_poll < IDLE_POLL_GAP_MS;
+    if (idle) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, IDLE_WAIT_MS)) {
+            handle(e);
+            pump();
+            update_shift();
+        }
+    }
+    last_empty_poll = SDL_GetTicks();
+}
+
+void delay(std::uint32_t ms) {
+    present(false);
+    Uint32 end = SDL_GetTicks() + ms;
+    for (;;) {
+        Uint32 now = SDL_GetTicks();
+        if (static_cast<std::int32_t>(end - now) <= 0) break;
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<Uint32>(end - now, 20)))) handle(e);
+        present(false);
+    }
+    update_shift();
+}
+
+void suspend() {
+    set_grab(false);
+    suspended = true;
+    if (window) SDL_HideWindow(window);
+    SDL_PumpEvents();
+}
+
+void resume() {
+    suspended = false;
+    if (window) {
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+    }
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);  // typed into the hidden window
+    present(true);
+}
+
+void audio_callback(void*, Uint8* stream, int len) {
+    static std::uint32_t phase = 0;  // in 1/65536 of a period
+    auto* out = reinterpret_cast<Sint16*>(stream);
+    int n = len / 2;
+    bool on = spk_is_on();
+    std::uint32_t hz = spk_frequency();
+    std::uint32_t step = on && hz ? static_cast<std::uint32_t>((static_cast<std::uint64_t>(hz) << 16) / static_cast<std::uint32_t>(audio_rate)) : 0;
+    for (int i = 0; i < n; ++i) {
+        if (!on) {
+            out[i] = 0;
+            continue;
+        }
+        phase = (phase + step) & 0xFFFF;
+        out[i] = static_cast<Sint16>(phase < 0x8000 ? TONE_AMPLITUDE : -TONE_AMPLITUDE);
+    }
+}
+
+void open_audio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // silent without a device
+    SDL_AudioSpec want{}, have{};
+    want.freq = audio_rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = audio_callback;
+    audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (audio == 0) return;
+    audio_rate = have.freq;
+    SDL_PauseAudioDevice(audio, 0);
+}
+
+// The window's pixels back to palette indices: one sample per emulated
+// pixel; a colour outside the palette means the window shows something else.
+int shot_from_window(const std::string& path) {
+    if (!renderer) return -1;
+    render();
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh));
+    int rc = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), ow * 4);
+    SDL_RenderPresent(renderer);
+    if (rc != 0) return -1;
+    int s = std::max(1, std::min(ow / tex_w, oh / tex_h));
+    int x0 = (ow - tex_w * s) / 2, y0 = (oh - tex_h * s) / 2;
+    std::vector<std::uint8_t> idx(static_cast<std::size_t>(tex_w) * static_cast<std::size_t>(tex_h));
+    PngPalette pal{};
+    for (std::size_t i = 0; i < 16; ++i) pal[i] = {vga_palette[i].r, vga_palette[i].g, vga_palette[i].b};
+    for (int y = 0; y < tex_h; ++y) {
+        for (int x = 0; x < tex_w; ++x) {
+            std::uint32_t c = px[static_cast<std::size_t>((y0 + y * s) * ow + x0 + x * s)] & 0xFFFFFF;
+            int found = -1;
+            for (int i = 0; i < 16 && found < 0; ++i) {
+                const VgaRgb& v = vga_palette[static_cast<std::size_t>(i)];
+                if (c == (static_cast<std::uint32_t>(v.r) << 16 | static_cast<std::uint32_t>(v.g) << 8 | v.b)) found = i;
+            }
+            if (found < 0) return -1;
+            idx[static_cast<std::size_t>(y * tex_w + x)] = static_cast<std::uint8_t>(found);
+        }
+    }
+    return png_write_indexed(path, tex_w, tex_h, idx.data(), pal);
+}
+
+}  // namespace
+
+int sdl_start(const SdlOptions& options) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C on the terminal still ends the run
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "kwat: cannot open a window (%s); --headless runs without one\n", SDL_GetError());
+        return -1;
+    }
+    scale_fixed = options.scale > 0;
+    scale = scale_fixed ? options.scale : fitting_scale(vga_width(), vga_height());
+    final_shot_path = options.final_shot;
+    window = SDL_CreateWindow("KWAT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, vga_width() * scale,
+                              vga_height() * scale, 0);
+    if (!window) {
+        std::fprintf(stderr, "kwat: cannot open a window (%s)\n", SDL_GetError());
+        SDL_Quit();
+        return -1;
+    }
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        std::fprintf(stderr, "kwat: cannot draw in the window (%s)\n", SDL_GetError());
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        SDL_Quit();
+        return -1;
+    }
+    fit_to_mode();
+    SDL_StartTextInput();
+    open_audio();
+    present(true);
+
+    HostHooks h;
+    h.poll_keyboard = poll_keyboard;
+    h.console_key = con_read_terminal_key;
+    h.suspend = suspend;
+    h.resume = resume;
+    h.delay_ms = delay;
+    host_set_hooks(h);
+    return 0;
+}
+
+int sdl_finish(int status) {
+    int rc = status;
+    if (!final_shot_path.empty() && window) {
+        if (shot_from_window(final_shot_path) != 0) {
+            std::fprintf(stderr, "kwat: cannot write screenshot \"%s\"\n", final_shot_path.c_str());
+            if (rc == 0) rc = 1;
+        }
+    }
+    host_clear_hooks();
+    if (audio) SDL_CloseAudioDevice(audio);
+    audio = 0;
+    set_grab(false);
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    tex_w = tex_h = 0;
+    SDL_Quit();
+    return rc;
+}
+
+int sdl_scale() { return scale; }
