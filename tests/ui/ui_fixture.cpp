@@ -1,0 +1,142 @@
+#include "ui_fixture.h"
+
+#include "config/settings.h"
+#include "machine/clock.h"
+#include "machine/host_hooks.h"
+#include "machine/speaker.h"
+#include "machine/vga.h"
+#include "model/arena.h"
+#include "platform/font.h"
+#include "platform/gr.h"
+#include "platform/input.h"
+#include "ui/dialog.h"
+
+namespace {
+
+std::deque<TypedKey> queue;
+bool dry = false;
+
+void feed(HostPoll) {
+    if (kbd_count() > 0) return;
+    while (!queue.empty() && queue.front().check) {
+        auto check = queue.front().check;
+        queue.pop_front();
+        check();
+    }
+    TypedKey k{};
+    if (queue.empty()) {
+        dry = true;
+        kbd_key_pair(KK_ESC, KBD_LSHIFT, &k.pair);
+        k.shift = KBD_LSHIFT;
+    } else {
+        k = queue.front();
+        queue.pop_front();
+    }
+    kbd_set_shift(k.shift);
+    kbd_push(k.pair.ch, k.pair.scan);
+}
+
+}  // namespace
+
+TypedKey key_char(char c, uint8_t shift) {
+    TypedKey k{};
+    if (kbd_char_needs_shift(c)) shift |= KBD_LSHIFT;
+    kbd_char_pair(c, shift, &k.pair);
+    k.shift = shift;
+    return k;
+}
+
+TypedKey key(KbdKey kk, uint8_t shift) {
+    TypedKey k{};
+    kbd_key_pair(kk, shift, &k.pair);
+    k.shift = shift;
+    return k;
+}
+
+std::vector<TypedKey> keys_text(const std::string& s) {
+    std::vector<TypedKey> v;
+    for (char c : s) v.push_back(key_char(c));
+    return v;
+}
+
+TypedKey peek(std::function<void()> check) {
+    TypedKey k{};
+    k.check = std::move(check);
+    return k;
+}
+
+void UiTest::SetUp() {
+    settings_reset();
+    queue.clear();
+    dry = false;
+    kbd_clear();
+    clock_set_virtual(true);
+    HostHooks h;
+    h.poll_keyboard = feed;
+    host_set_hooks(h);
+    arena_init();
+    macro_clear_all();
+    font_reset_table();
+    vga_reset();
+    gr_open();
+    text_upper_mode = false;
+    text_digits_mode = false;
+    spk_reset_count();
+}
+
+void UiTest::TearDown() {
+    gr_close();
+    host_clear_hooks();
+    kbd_clear();
+    queue.clear();
+}
+
+void UiTest::type(std::initializer_list<TypedKey> keys) {
+    for (const TypedKey& k : keys) queue.push_back(k);
+}
+
+void UiTest::type(const std::vector<TypedKey>& keys) {
+    for (const TypedKey& k : keys) queue.push_back(k);
+}
+
+bool UiTest::ran_dry() const { return dry; }
+
+std::vector<uint8_t> UiTest::screen() const {
+    std::vector<uint8_t> v(static_cast<size_t>(vga_width() * vga_height()));
+    vga_to_index8(v.data(), static_cast<size_t>(vga_width()));
+    return v;
+}
+
+int UiTest::cell_colour(int x, int y, uint8_t c) {
+    int colour = -1;
+    for (int r = 0; r < 8; ++r) {
+        const uint8_t bits = font8_table[static_cast<size_t>(c & 0x7F) * 8 + static_cast<size_t>(r)];
+        for (int b = 0; b < 8; ++b) {
+            const int p = vga_pixel(x + b, y + 1 + r);
+            const bool ink = (bits & (0x80 >> b)) != 0;
+            if (!ink) {
+                if (p != 0) return -1;
+                continue;
+            }
+            if (colour < 0) colour = p;
+            if (p != colour) return -1;
+        }
+    }
+    return colour;
+}
+
+bool UiTest::text_at(int x, int y, const std::string& s, int colour) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        int c = cell_colour(x + 8 * static_cast<int>(i), y, static_cast<uint8_t>(s[i]));
+        // A blank has no ink, so any colour is accepted for it.
+        if (s[i] == ' ' ? c < 0 : c != colour) return false;
+    }
+    return true;
+}
+
+bool UiTest::blank(int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (vga_pixel(x, y) != 0) return false;
+    return true;
+}
