@@ -1,0 +1,101 @@
+// PC/AT graphics device: clearing the screen, saved areas and moving rows.
+// These copy whole bytes of all four planes: read mode 0 with Read Map
+// Select to save, write mode 0 under the Map Mask to restore, and the write
+// mode 1 latch copy to clear and move.
+#include <utility>
+
+#include "platform/gr.h"
+#include "platform/pcat/gr_internal.h"
+
+namespace {
+
+inline void put16(uint8_t* p, int v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline int get16(const uint8_t* p) { return p[0] | p[1] << 8; }
+
+inline void seq_map_mask(uint8_t planes) {
+    vga_out16(VGA_PORT_SEQ, static_cast<uint16_t>(0x02 | planes << 8));
+}
+
+}  // namespace
+
+void gr_clear_screen() {
+    gr_colour_programme(0, ROP_SET);
+    gr_put_mask(0, 0xFF);
+    gr_gc(5, 1);   // write mode 1: each write stores the latches
+    uint8_t latch = vga_read(0);
+    int bytes = (scr_max_y + 1) * scr_row_bytes;
+    for (int i = 1; i < bytes; ++i) vga_write(static_cast<uint16_t>(i), latch);
+}
+
+void gr_save_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    if (!buffer || x1 < 0 || y1 < 0 || x2 > scr_max_x || y2 > scr_max_y) return;
+    int c1 = x1 >> 3, cols = (x2 >> 3) - c1 + 1, rows = y2 - y1 + 1;
+    put16(buffer, cols * 8);
+    put16(buffer + 2, rows);
+    buffer[4] = 4;
+    buffer[5] = 0;
+    uint8_t* out = buffer + 6;
+    gr_gc(5, 0);   // read mode 0: a read returns the plane named by Read Map Select
+    for (uint8_t p = 0; p < 4; ++p) {
+        gr_gc(4, p);
+        for (int y = y1; y <= y2; ++y) {
+            uint16_t off = gr_offset(c1 * 8, y);
+            for (int c = 0; c < cols; ++c) *out++ = vga_read(off++);
+        }
+    }
+}
+
+void gr_restore_area(int16_t x, int16_t y, const uint8_t* buffer) {
+    if (!buffer || buffer[4] != 4) return;
+    int cols = get16(buffer) / 8, rows = get16(buffer + 2);
+    int left = x & ~7;
+    if (cols == 0 || rows == 0 || x < 0 || y < 0 || left + cols * 8 - 1 > scr_max_x ||
+        y + rows - 1 > scr_max_y)
+        return;
+    gr_gc(5, 0);      // write mode 0
+    gr_gc(1, 0);      // Enable Set/Reset: none, the data comes from the buffer
+    gr_gc(0, 0);
+    gr_gc(3, 0);      // replace
+    gr_gc(8, 0xFF);
+    // Plane p is written with planes p..3 enabled; the later planes
+    // overwrite what it left in theirs, so each ends with its own data.
+    static constexpr uint8_t MASKS[4] = {0x0F, 0x0E, 0x0C, 0x08};
+    const uint8_t* in = buffer + 6;
+    for (int p = 0; p < 4; ++p) {
+        seq_map_mask(MASKS[p]);
+        for (int r = 0; r < rows; ++r) {
+            uint16_t off = gr_offset(left, y + r);
+            for (int c = 0; c < cols; ++c) vga_write(off++, *in++);
+        }
+    }
+    seq_map_mask(0x0F);
+}
+
+void gr_move_rows(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t new_y) {
+    if (y1 == new_y) return;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    int d = new_y > y1 ? new_y - y1 : y1 - new_y;
+    if (d == 0) return;   // corners given bottom first: the block is already there
+    int c1 = x1 >> 3, cols = (x2 >> 3) - c1 + 1;
+    gr_gc(5, 1);   // write mode 1: one read and one write move all four planes
+    auto copy_row = [&](int from, int to) {
+        uint16_t src = gr_offset(c1 * 8, from), dst = gr_offset(c1 * 8, to);
+        for (int c = 0; c < cols; ++c) {
+            (void)vga_read(src++);
+            vga_write(dst++, 0);
+        }
+    };
+    if (y1 < new_y) {
+        for (int r = y2; r >= y1; --r) copy_row(r, r + d);
+        gr_fill_box(x1, y1, x2, static_cast<int16_t>(new_y - 1), 0, 0);
+    } else {
+        for (int r = y1; r <= y2; ++r) copy_row(r, r - d);
+        gr_fill_box(x1, static_cast<int16_t>(y2 - d + 1), x2, y2, 0, 0);
+    }
+}
