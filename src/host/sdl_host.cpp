@@ -16,7 +16,25 @@
 #include "machine/speaker.h"
 #include "machine/vga.h"
 
+// With the leak checker linked in, the system libraries that SDL loads (X11,
+// D-Bus, the GL drivers) keep allocations that they never free, reported at
+// exit as leaks of unknown modules; the window's set-up and tear-down are
+// taken out of the check. Without the checker these are null.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
 namespace {
+
+struct NoLeakCheck {
+    NoLeakCheck() {
+        if (__lsan_disable) __lsan_disable();
+    }
+    ~NoLeakCheck() {
+        if (__lsan_enable) __lsan_enable();
+    }
+    NoLeakCheck(const NoLeakCheck&) = delete;
+    NoLeakCheck& operator=(const NoLeakCheck&) = delete;
+};
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -35,6 +53,8 @@ std::string final_shot_path;
 // Closing the window: Shift+Escape is typed at the next keyboard poll, so
 // that open menus unwind, with Shift shown until the key has been read.
 bool close_key_due = false;
+// Modifiers as of the last key event handled (not SDL's current state).
+Uint16 key_mod = 0;
 bool close_shift = false;
 
 // Polls closer together than this are a program spinning on an empty
@@ -141,7 +161,11 @@ void handle(const SDL_Event& e) {
                 present(true);
             }
             break;
+        case SDL_KEYUP:
+            key_mod = e.key.keysym.mod;
+            break;
         case SDL_KEYDOWN: {
+            key_mod = e.key.keysym.mod;
             if (e.key.keysym.sym == SDLK_F12) {
                 set_grab(!grabbed);
                 break;
@@ -151,7 +175,7 @@ void handle(const SDL_Event& e) {
             break;
         }
         case SDL_TEXTINPUT:
-            if (sdl_text_allowed(static_cast<Uint16>(SDL_GetModState()))) type_text(e.text.text);
+            if (sdl_text_allowed(key_mod)) type_text(e.text.text);
             break;
         case SDL_MOUSEMOTION:
             if (grabbed) mdrv_add_mickeys(e.motion.xrel, e.motion.yrel);
@@ -171,10 +195,13 @@ void handle(const SDL_Event& e) {
     }
 }
 
+// Events are taken one at a time and only until a key reaches the buffer,
+// so that the shift state the program sees is the one that went with that
+// key (SDL's own modifier state already reflects keys still queued).
 int pump() {
     int n = 0;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (kbd_count() == 0 && SDL_PollEvent(&e)) {
         handle(e);
         ++n;
     }
@@ -182,7 +209,7 @@ int pump() {
 }
 
 void update_shift() {
-    std::uint8_t s = sdl_shift_state(static_cast<Uint16>(SDL_GetModState()));
+    std::uint8_t s = sdl_shift_state(key_mod);
     if (close_shift) {
         if (kbd_count() > 0)
             s |= KBD_LSHIFT;
@@ -215,17 +242,17 @@ void poll_keyboard(HostPoll why) {
     last_empty_poll = SDL_GetTicks();
 }
 
+// Keys typed during a delay stay in SDL's queue until the program looks for
+// them; the window keeps being shown meanwhile.
 void delay(std::uint32_t ms) {
-    present(false);
     Uint32 end = SDL_GetTicks() + ms;
     for (;;) {
+        present(false);
         Uint32 now = SDL_GetTicks();
         if (static_cast<std::int32_t>(end - now) <= 0) break;
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<Uint32>(end - now, 20)))) handle(e);
-        present(false);
+        SDL_PumpEvents();
+        SDL_Delay(std::min<Uint32>(end - now, 10));
     }
-    update_shift();
 }
 
 void suspend() {
@@ -311,6 +338,7 @@ int shot_from_window(const std::string& path) {
 }  // namespace
 
 int sdl_start(const SdlOptions& options) {
+    NoLeakCheck quiet;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C on the terminal still ends the run
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -337,6 +365,7 @@ int sdl_start(const SdlOptions& options) {
         return -1;
     }
     fit_to_mode();
+    key_mod = static_cast<Uint16>(SDL_GetModState());
     SDL_StartTextInput();
     open_audio();
     present(true);
@@ -352,6 +381,7 @@ int sdl_start(const SdlOptions& options) {
 }
 
 int sdl_finish(int status) {
+    NoLeakCheck quiet;
     int rc = status;
     if (!final_shot_path.empty() && window) {
         if (shot_from_window(final_shot_path) != 0) {

@@ -1,0 +1,495 @@
+// The hosts: script parsing, SDL key mapping, host options, screenshots, and
+// whole runs of host_demo (see host_demo.cpp for what it draws) headless and
+// in a real window under Xvfb.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/png_shot.h"
+#include "host/script.h"
+#include "host/sdl_keymap.h"
+#include "host/sjis.h"
+#include "machine/keyboard_bios.h"
+#include "machine/mouse_driver.h"
+#include "machine/vga.h"
+
+namespace {
+
+// --- script parser ---
+
+struct Want {
+    ScriptOp op;
+    int ch, scan, shift;
+    int dx = 0, dy = 0, button = 0;
+    std::string file = {};
+};
+
+std::string describe(const ScriptItem& it) {
+    std::ostringstream os;
+    os << "op " << int(it.op) << " ch " << std::hex << int(it.ch) << " scan " << int(it.scan) << " shift "
+       << int(it.shift) << std::dec << " d " << it.dx << "," << it.dy << " button " << it.button << " file '"
+       << it.file << "'";
+    return os.str();
+}
+
+std::string describe(const Want& w) {
+    ScriptItem it;
+    it.op = w.op;
+    it.ch = static_cast<std::uint8_t>(w.ch);
+    it.scan = static_cast<std::uint8_t>(w.scan);
+    it.shift = static_cast<std::uint8_t>(w.shift);
+    it.dx = w.dx;
+    it.dy = w.dy;
+    it.button = static_cast<std::uint16_t>(w.button);
+    it.file = w.file;
+    return describe(it);
+}
+
+constexpr int LS = KBD_LSHIFT, CT = KBD_CTRL;
+
+TEST(Script, Tokens) {
+    struct Case {
+        const char* text;
+        std::vector<Want> items;
+    };
+    const std::vector<Case> cases = {
+        {"P p 4 *", {{SCRIPT_KEY, 'P', 0x19, 0}, {SCRIPT_KEY, 'p', 0x19, 0}, {SCRIPT_KEY, '4', 0x05, 0},
+                     {SCRIPT_KEY, '*', 0x09, 0}}},
+        {"Enter Esc Space BS Tab", {{SCRIPT_KEY, 0x0D, 0x1C, 0}, {SCRIPT_KEY, 0x1B, 0x01, 0},
+                                    {SCRIPT_KEY, 0x20, 0x39, 0}, {SCRIPT_KEY, 0x08, 0x0E, 0},
+                                    {SCRIPT_KEY, 0x09, 0x0F, 0}}},
+        {"Up Down Left Right", {{SCRIPT_KEY, 0xE0, 0x48, 0}, {SCRIPT_KEY, 0xE0, 0x50, 0},
+                                {SCRIPT_KEY, 0xE0, 0x4B, 0}, {SCRIPT_KEY, 0xE0, 0x4D, 0}}},
+        {"F1 F10 enter", {{SCRIPT_KEY, 0, 0x3B, 0}, {SCRIPT_KEY, 0, 0x44, 0}, {SCRIPT_KEY, 0x0D, 0x1C, 0}}},
+        {"S-Esc S-Right C-Left C-a S-BS", {{SCRIPT_KEY, 0x1B, 0x01, LS}, {SCRIPT_KEY, 0xE0, 0x4D, LS},
+                                           {SCRIPT_KEY, 0xE0, 0x73, CT}, {SCRIPT_KEY, 0x01, 0x1E, CT},
+                                           {SCRIPT_KEY, 0x08, 0x0E, LS}}},
+        {"S-C-Up C-S-F1", {{SCRIPT_KEY, 0xE0, 0x8D, LS | CT}, {SCRIPT_KEY, 0, 0x5E, LS | CT}}},
+        {"Right*3 **2 S*1", {{SCRIPT_KEY, 0xE0, 0x4D, 0}, {SCRIPT_KEY, 0xE0, 0x4D, 0}, {SCRIPT_KEY, 0xE0, 0x4D, 0},
+                             {SCRIPT_KEY, '*', 0x09, 0}, {SCRIPT_KEY, '*', 0x09, 0}, {SCRIPT_KEY, 'S', 0x1F, 0}}},
+        {"\"a \\\"b\\\\\"", {{SCRIPT_KEY, 'a', 0x1E, 0}, {SCRIPT_KEY, ' ', 0x39, 0}, {SCRIPT_KEY, '"', 0x28, 0},
+                             {SCRIPT_KEY, 'b', 0x30, 0}, {SCRIPT_KEY, '\\', 0x2B, 0}}},
+        {"\"xy\"*2", {{SCRIPT_KEY, 'x', 0x2D, 0}, {SCRIPT_KEY, 'y', 0x15, 0}, {SCRIPT_KEY, 'x', 0x2D, 0},
+                      {SCRIPT_KEY, 'y', 0x15, 0}}},
+        {"\"\xE3\x81\x82\xEF\xBD\xB1\"", {{SCRIPT_KEY, 0x82, 0, 0}, {SCRIPT_KEY, 0xA0, 0, 0}, {SCRIPT_KEY, 0xB1, 0, 0}}},
+        {"# a comment \"x\" Enter\nA # more\n#\n", {{SCRIPT_KEY, 'A', 0x1E, 0}}},
+        {"mouse 16 -8 mouse -1 +2", {{SCRIPT_MOUSE_MOVE, 0, 0, 0, 16, -8}, {SCRIPT_MOUSE_MOVE, 0, 0, 0, -1, 2}}},
+        {"lclick rclick", {{SCRIPT_BUTTON_DOWN, 0, 0, 0, 0, 0, MDRV_LEFT}, {SCRIPT_BUTTON_UP, 0, 0, 0, 0, 0, MDRV_LEFT},
+                           {SCRIPT_BUTTON_DOWN, 0, 0, 0, 0, 0, MDRV_RIGHT},
+                           {SCRIPT_BUTTON_UP, 0, 0, 0, 0, 0, MDRV_RIGHT}}},
+        {"ldown lup rdown rup", {{SCRIPT_BUTTON_DOWN, 0, 0, 0, 0, 0, MDRV_LEFT}, {SCRIPT_BUTTON_UP, 0, 0, 0, 0, 0, MDRV_LEFT},
+                                 {SCRIPT_BUTTON_DOWN, 0, 0, 0, 0, 0, MDRV_RIGHT},
+                                 {SCRIPT_BUTTON_UP, 0, 0, 0, 0, 0, MDRV_RIGHT}}},
+        {"shot out/a.png", {{SCRIPT_SHOT, 0, 0, 0, 0, 0, 0, "out/a.png"}}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<ScriptItem> items;
+        std::string err;
+        ASSERT_EQ(script_parse(c.text, items, err), 0) << err;
+        ASSERT_EQ(items.size(), c.items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(describe(items[i]), describe(c.items[i])) << i;
+    }
+}
+
+TEST(Script, Errors) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Enter\n\"open", "line 2: text without its closing quote"},
+        {"Foo", "line 1: unknown key \"Foo\""},
+        {"A\nB\nmouse 1", "line 3: mouse needs two numbers"},
+        {"mouse 1 x", "line 1: mouse needs two numbers"},
+        {"shot", "line 1: shot needs a file name"},
+        {"Right*0", "line 1: repeat count out of range"},
+        {"Right*99999", "line 1: repeat count out of range"},
+        {"C-3", "line 1: the keyboard gives nothing for \"C-3\""},
+        {"\"a\"x", "line 1: unexpected \"x\" after text"},
+        {"\"\xF0\x9F\x98\x80\"", "line 1: text has a character without a Shift JIS code"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<ScriptItem> items;
+        std::string err;
+        EXPECT_EQ(script_parse(c.text, items, err), -1);
+        EXPECT_EQ(err.rfind(c.error, 0), 0u) << err;
+    }
+}
+
+TEST(Sjis, FromUtf8) {
+    struct Case {
+        const char* utf8;
+        int result;
+        std::string sjis;
+    };
+    const Case cases[] = {
+        {"abc", 0, "abc"},
+        {"\xE3\x81\x82", 0, "\x82\xA0"},        // hiragana a
+        {"\xE6\xBC\xA2\xE5\xAD\x97", 0, "\x8A\xBF\x8E\x9A"},  // kanji "kanji"
+        {"\xEF\xBD\xB1", 0, "\xB1"},            // half-width katakana a
+        {"x\xF0\x9F\x98\x80", -1, "x"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(sjis_from_utf8(c.utf8, out), c.result) << c.utf8;
+        EXPECT_EQ(out, c.sjis) << c.utf8;
+    }
+}
+
+// --- SDL keys ---
+
+TEST(SdlKeymap, KeysToBiosPairs) {
+    struct Case {
+        SDL_Keycode key;
+        Uint16 mod;
+        int ch, scan;  // -1: typed through text input, or nothing
+    };
+    const Case cases[] = {
+        {SDLK_RETURN, 0, 0x0D, 0x1C},          {SDLK_KP_ENTER, 0, 0x0D, 0xE0},
+        {SDLK_ESCAPE, KMOD_LSHIFT, 0x1B, 0x01}, {SDLK_BACKSPACE, 0, 0x08, 0x0E},
+        {SDLK_BACKSPACE, KMOD_LCTRL, 0x7F, 0x0E}, {SDLK_TAB, 0, 0x09, 0x0F},
+        {SDLK_TAB, KMOD_RSHIFT, 0x00, 0x0F},   {SDLK_UP, 0, 0xE0, 0x48},
+        {SDLK_LEFT, KMOD_RCTRL, 0xE0, 0x73},   {SDLK_RIGHT, KMOD_LCTRL, 0xE0, 0x74},
+        {SDLK_DOWN, KMOD_LSHIFT, 0xE0, 0x50},  {SDLK_F1, 0, 0x00, 0x3B},
+        {SDLK_F10, 0, 0x00, 0x44},             {SDLK_F3, KMOD_LSHIFT, 0x00, 0x56},
+        {SDLK_KP_4, 0, 0x00, 0x4B},            {SDLK_KP_4, KMOD_NUM, -1, -1},
+        {SDLK_a, 0, -1, -1},                   {SDLK_a, KMOD_LSHIFT, -1, -1},
+        {SDLK_a, KMOD_LCTRL, 0x01, 0x1E},      {SDLK_i, KMOD_RCTRL, 0x09, 0x17},
+        {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, 0x1A, 0x2C}, {SDLK_x, KMOD_LALT, 0x00, 0x2D},
+        {SDLK_SPACE, 0, -1, -1},               {SDLK_F12, 0, -1, -1},
+        {SDLK_LSHIFT, KMOD_LSHIFT, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " mod " << c.mod);
+        KbdPair p{};
+        bool ok = sdl_key_pair(c.key, c.mod, &p);
+        ASSERT_EQ(ok, c.ch >= 0);
+        if (!ok) continue;
+        EXPECT_EQ(p.ch, c.ch);
+        EXPECT_EQ(p.scan, c.scan);
+    }
+    EXPECT_EQ(sdl_shift_state(KMOD_LSHIFT | KMOD_RCTRL), KBD_LSHIFT | KBD_CTRL);
+    EXPECT_EQ(sdl_shift_state(KMOD_RSHIFT | KMOD_LALT), KBD_RSHIFT | KBD_ALT);
+    EXPECT_TRUE(sdl_text_allowed(KMOD_LSHIFT | KMOD_NUM | KMOD_CAPS));
+    EXPECT_FALSE(sdl_text_allowed(KMOD_LCTRL));
+    EXPECT_FALSE(sdl_text_allowed(KMOD_RALT));
+}
+
+// --- host options ---
+
+TEST(HostOptions, AreTakenOutOfTheArguments) {
+    struct Case {
+        std::vector<std::string> args;
+        int result;
+        std::vector<std::string> rest;
+    };
+    const std::vector<Case> cases = {
+        {{"kwat", "A.KW2"}, 0, {"kwat", "A.KW2"}},
+        {{"kwat", "--headless", "--script", "s.txt", "A.KW2", "--screenshot=o.png"}, 0, {"kwat", "A.KW2"}},
+        {{"kwat", "--scale", "3", "--no-svga", "--font16", "", "X", "Y"}, 0, {"kwat", "X", "Y"}},
+        {{"kwat", "--", "--scale"}, 0, {"kwat", "--scale"}},
+        {{"kwat", "-x", "--script=-"}, 0, {"kwat", "-x"}},
+        {{"kwat", "--bogus"}, -1, {}},
+        {{"kwat", "--scale", "0"}, -1, {}},
+        {{"kwat", "--scale", "2x"}, -1, {}},
+        {{"kwat", "--script"}, -1, {}},
+        {{"kwat", "--headless=1"}, -1, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> store = c.args;
+        std::vector<char*> argv;
+        for (auto& s : store) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(c.args.size());
+        HostOptions o;
+        std::string err;
+        ASSERT_EQ(host_parse_options(argc, argv.data(), o, err), c.result) << c.args[1] << " " << err;
+        if (c.result != 0) {
+            EXPECT_FALSE(err.empty());
+            continue;
+        }
+        std::vector<std::string> rest(argv.begin(), argv.begin() + argc);
+        EXPECT_EQ(rest, c.rest);
+        EXPECT_EQ(argv[static_cast<std::size_t>(argc)], nullptr);
+    }
+    std::vector<std::string> store = {"kwat", "--scale=3", "--no-svga", "--font16", "/f.hex", "--script", "s",
+                                      "--screenshot", "o.png"};
+    std::vector<char*> argv;
+    for (auto& s : store) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(store.size());
+    HostOptions o;
+    std::string err;
+    ASSERT_EQ(host_parse_options(argc, argv.data(), o, err), 0);
+    EXPECT_EQ(o.scale, 3);
+    EXPECT_TRUE(o.no_svga);
+    EXPECT_TRUE(o.font16_given);
+    EXPECT_EQ(o.font16, "/f.hex");
+    EXPECT_TRUE(o.headless);  // a script means headless
+    EXPECT_EQ(o.script, "s");
+    EXPECT_EQ(o.screenshot, "o.png");
+}
+
+// --- screenshots ---
+
+std::string temp_dir() {
+    char tmpl[] = "/tmp/kw_host_XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    EXPECT_NE(d, nullptr);
+    return d ? d : "/tmp";
+}
+
+TEST(PngShot, IndexedRoundTripAndRefusals) {
+    std::string dir = temp_dir();
+    PngPalette pal{};
+    for (std::size_t i = 0; i < 16; ++i)
+        pal[i] = {vga_palette[i].r, vga_palette[i].g, vga_palette[i].b};
+    const std::vector<std::uint8_t> px = {0, 1, 2, 15, 9, 12, 14, 7, 0, 0, 3, 13};
+    ASSERT_EQ(png_write_indexed(dir + "/a.png", 4, 3, px.data(), pal), 0);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> back;
+    std::vector<std::array<std::uint8_t, 3>> back_pal;
+    ASSERT_EQ(png_read_indexed(dir + "/a.png", &w, &h, back, &back_pal), 0);
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 3);
+    EXPECT_EQ(back, px);
+    ASSERT_EQ(back_pal.size(), 16u);
+    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(back_pal[i], pal[i]) << i;
+    EXPECT_EQ(back_pal[9], (std::array<std::uint8_t, 3>{0x55, 0x55, 0xFF}));  // bright blue
+
+    EXPECT_EQ(png_write_indexed(dir + "/no/such/dir.png", 4, 3, px.data(), pal), -1);
+    EXPECT_EQ(png_write_indexed(dir + "/z.png", 0, 3, px.data(), pal), -1);
+    std::ofstream(dir + "/junk.png") << "not a png at all";
+    EXPECT_EQ(png_read_indexed(dir + "/junk.png", &w, &h, back, nullptr), -1);
+    EXPECT_EQ(png_read_indexed(dir + "/missing.png", &w, &h, back, nullptr), -1);
+
+    // The screen itself: its size, and pixels by colour number.
+    vga_reset();
+    vga_bios_set_mode(VGA_MODE_640);
+    vga_out16(VGA_PORT_GC, 0x0305);  // write mode 3
+    vga_out16(VGA_PORT_GC, 0x0F01);  // enable set/reset
+    vga_out16(VGA_PORT_GC, 0x0C00);  // colour 12
+    vga_out16(VGA_PORT_GC, 0x0003);
+    vga_out16(VGA_PORT_GC, 0xFF08);
+    vga_read(80 * 5 + 1);
+    vga_write(80 * 5 + 1, 0x81);     // pixels 8 and 15 of row 5
+    ASSERT_EQ(png_write_screen(dir + "/screen.png"), 0);
+    ASSERT_EQ(png_read_indexed(dir + "/screen.png", &w, &h, back, nullptr), 0);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    for (int x = 0; x < 640; ++x)
+        for (int y = 4; y < 7; ++y)
+            EXPECT_EQ(back[static_cast<std::size_t>(y * 640 + x)], (y == 5 && (x == 8 || x == 15)) ? 12 : 0)
+                << x << "," << y;
+    vga_reset();
+}
+
+// --- whole runs of host_demo ---
+
+struct ChildRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// Runs a shell command in dir, bounded in time, and collects its output.
+ChildRun run_in(const std::string& dir, const std::string& cmd, int seconds = 60) {
+    std::string full = "cd '" + dir + "' && timeout -k 5 " + std::to_string(seconds) + " " + cmd +
+                       " >out.txt 2>err.txt";
+    int rc = std::system(full.c_str());
+    ChildRun r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = slurp(dir + "/out.txt");
+    r.err = slurp(dir + "/err.txt");
+    return r;
+}
+
+ChildRun run_demo(const std::string& dir, const std::string& script, const std::string& args = "") {
+    std::ofstream(dir + "/s.txt") << script;
+    return run_in(dir, std::string(HOST_DEMO) + " --headless --script s.txt --screenshot final.png " + args);
+}
+
+// What host_demo shows: the frame, the marker's start and the given cells.
+struct Cell {
+    int x, y, colour;
+};
+std::vector<std::uint8_t> demo_screen(const std::vector<Cell>& cells) {
+    std::vector<std::uint8_t> s(640 * 480, 0);
+    for (int x = 0; x < 640; ++x) s[static_cast<std::size_t>(x)] = s[static_cast<std::size_t>(479 * 640 + x)] = 9;
+    for (int y = 0; y < 480; ++y) s[static_cast<std::size_t>(y * 640)] = s[static_cast<std::size_t>(y * 640 + 639)] = 9;
+    std::vector<Cell> all = {{320, 240, 10}};
+    all.insert(all.end(), cells.begin(), cells.end());
+    for (const Cell& c : all)
+        for (int y = c.y; y < c.y + 8; ++y)
+            for (int x = c.x; x < c.x + 8; ++x) s[static_cast<std::size_t>(y * 640 + x)] = static_cast<std::uint8_t>(c.colour);
+    return s;
+}
+Cell key_cell(int n, int colour) { return Cell{8 + 8 * n, 16, colour}; }
+
+// Compares a screenshot with the expected screen, reporting the first few
+// differing pixels.
+void expect_shot(const std::string& path, const std::vector<std::uint8_t>& want) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> got;
+    ASSERT_EQ(png_read_indexed(path, &w, &h, got, nullptr), 0) << path;
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 480);
+    int bad = 0;
+    for (int i = 0; i < w * h && bad < 5; ++i) {
+        if (got[static_cast<std::size_t>(i)] != want[static_cast<std::size_t>(i)]) {
+            ADD_FAILURE() << path << " pixel (" << i % w << ", " << i / w << "): got "
+                          << int(got[static_cast<std::size_t>(i)]) << ", want " << int(want[static_cast<std::size_t>(i)]);
+            ++bad;
+        }
+    }
+}
+
+TEST(HeadlessRun, ScriptDrivesKeysMouseAndShots) {
+    std::string dir = temp_dir();
+    ChildRun r = run_demo(dir,
+                     "\"ab\" Right*2 S-Down C-Left   # keys\n"
+                     "mouse 16 0 lclick shot mid.png \"c\"\n",
+                     "ARG1 -- --tail");
+    EXPECT_EQ(r.status, 3) << r.err;  // the script ran out while the demo waited
+    EXPECT_NE(r.out.find("args: ARG1 --tail\n"), std::string::npos) << r.out;
+    const std::vector<Cell> before_c = {
+        key_cell(0, 1), key_cell(1, 2),         // "a", "b"
+        {328, 240, 10}, {336, 240, 10},         // Right Right
+        {336, 248, 12},                         // Shift+Down
+        {328, 248, 13},                         // Ctrl+Left
+        {344, 248, 10},                         // mouse 16 pixels = 2 steps
+        key_cell(2, 13),                        // left click = Enter
+    };
+    expect_shot(dir + "/mid.png", demo_screen(before_c));
+    std::vector<Cell> all = before_c;
+    all.push_back(key_cell(3, 3));
+    expect_shot(dir + "/final.png", demo_screen(all));
+}
+
+TEST(HeadlessRun, EndingsAndStatus) {
+    struct Case {
+        const char* what;
+        const char* args;
+        const char* script;
+        int status;
+        const char* out;  // expected in the standard output
+    };
+    const Case cases[] = {
+        {"program ends by itself", "", "\"xq\" Enter Enter", 0, "beeps 0"},
+        {"own status kept", "", "a S-Esc", 4, "beeps 0"},
+        {"beep counted", "", "b b q", 0, "beeps 2"},
+        {"plain Escape is a key", "", "Esc q", 0, "beeps 0"},
+        {"console answered", "console", "y q", 0, "console y"},
+        {"console refused", "console", "n", 9, "console n"},
+        {"script out at the console", "console", "", 3, "Continue? (y/n)"},
+        {"mouse token waits for a mouse read", "", "mouse 0 0 q", 0, "beeps 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = temp_dir();
+        ChildRun r = run_demo(dir, c.script, c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> px;
+        EXPECT_EQ(png_read_indexed(dir + "/final.png", &w, &h, px, nullptr), 0);
+    }
+    // A console run that never opened graphics shows the text screen's size.
+    std::string dir = temp_dir();
+    run_demo(dir, "n", "console");
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    ASSERT_EQ(png_read_indexed(dir + "/final.png", &w, &h, px, nullptr), 0);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 400);
+}
+
+TEST(HeadlessRun, ScriptFromStandardInputAndBadScripts) {
+    std::string dir = temp_dir();
+    ChildRun r = run_in(dir, "sh -c \"printf 'a q' | " + std::string(HOST_DEMO) + " --script - --screenshot final.png\"");
+    EXPECT_EQ(r.status, 0) << r.err;
+    expect_shot(dir + "/final.png", demo_screen({key_cell(0, 1)}));
+
+    r = run_demo(dir, "a\nNoSuchKey\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("line 2: unknown key \"NoSuchKey\""), std::string::npos) << r.err;
+    r = run_in(dir, std::string(HOST_DEMO) + " --script missing.txt");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot read script"), std::string::npos) << r.err;
+    r = run_in(dir, std::string(HOST_DEMO) + " --headless --nonsense");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("unknown host option --nonsense"), std::string::npos) << r.err;
+}
+
+bool have(const char* tool) {
+    std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// The same input typed into a real SDL window under Xvfb (with xdotool) and
+// given to the headless host must leave the same screen.
+TEST(SdlRun, WindowUnderXvfbMatchesHeadless) {
+    if (!have("xvfb-run") || !have("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool not installed";
+    std::string dir = temp_dir();
+    std::ofstream(dir + "/drive.sh") <<
+        "#!/bin/sh\n"
+        "# Started inside xvfb-run: opens the window, types, waits for the end.\n"
+        "SDL_AUDIODRIVER=dummy \"$1\" --scale 1 --screenshot sdl.png >demo_out.txt 2>demo_err.txt &\n"
+        "pid=$!\n"
+        "win=\n"
+        "for i in $(seq 1 100); do\n"
+        "  win=$(xdotool search --name '^KWAT$' 2>/dev/null | head -n 1)\n"
+        "  [ -n \"$win\" ] && break\n"
+        "  sleep 0.1\n"
+        "done\n"
+        "if [ -z \"$win\" ]; then kill $pid; echo 'no window' >&2; exit 90; fi\n"
+        "xdotool windowfocus \"$win\" 2>/dev/null\n"
+        "sleep 0.5\n"
+        "for k in a b Right Right shift+Down ctrl+Left Return; do\n"
+        "  xdotool key --delay 60 \"$k\"; sleep 0.15\n"
+        "done\n"
+        "sleep 0.3\n"
+        "xdotool key q\n"
+        "for i in $(seq 1 100); do\n"
+        "  kill -0 $pid 2>/dev/null || break\n"
+        "  sleep 0.1\n"
+        "done\n"
+        "if kill -0 $pid 2>/dev/null; then kill $pid; echo 'demo did not end' >&2; exit 91; fi\n"
+        "wait $pid\n";
+    ChildRun r = run_in(dir, "xvfb-run -a -s '-screen 0 1024x768x24' sh drive.sh " + std::string(HOST_DEMO), 90);
+    ASSERT_EQ(r.status, 0) << r.err << slurp(dir + "/demo_err.txt");
+
+    std::string hdir = temp_dir();
+    ChildRun h = run_demo(hdir, "a b Right Right S-Down C-Left Enter q");
+    ASSERT_EQ(h.status, 0) << h.err;
+
+    int w = 0, hh = 0;
+    std::vector<std::uint8_t> headless;
+    ASSERT_EQ(png_read_indexed(hdir + "/final.png", &w, &hh, headless, nullptr), 0);
+    expect_shot(dir + "/sdl.png", headless);
+    // And both are what the demo should show.
+    expect_shot(hdir + "/final.png",
+                demo_screen({key_cell(0, 1), key_cell(1, 2), {328, 240, 10}, {336, 240, 10}, {336, 248, 12},
+                             {328, 248, 13}, key_cell(2, 13)}));
+}
+
+}  // namespace
