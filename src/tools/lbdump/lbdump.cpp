@@ -6,14 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+#include "library/libformat.h"
 
-// Library layout (to be taken from the shared format module).
-constexpr char kMagic[] = "LIB FOR KW000\x1a";  // compared up to the first zero byte
-constexpr std::size_t kHeaderSize = 54;
-constexpr std::size_t kCount = 16;
-constexpr std::size_t kNameTable = 18, kDefIndex = 22, kDefArea = 26, kPatternTable = 30,
-                      kImageArea = 34, kPool = 38;
+namespace {
 
 void appendf(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 void appendf(std::string& out, const char* fmt, ...) {
@@ -65,15 +60,16 @@ private:
 bool dump_patterns(LibView& v, std::size_t ptab, std::size_t images, std::size_t pool,
                    std::size_t patterns, std::string& out) {
     for (std::size_t k = 0; k < patterns; ++k) {
-        const std::size_t full = images + v.u16(ptab + 6 * k);
-        const std::string name = v.cstr(pool + v.u16(ptab + 6 * patterns + 2 * k));
+        const std::size_t full = images + v.u16(ptab + LIB_PATTERN_ENTRY_SIZE * k);
+        const std::string name =
+            v.cstr(pool + v.u16(ptab + LIB_PATTERN_ENTRY_SIZE * patterns + LIB_PATTERN_NAME_ENTRY_SIZE * k));
         const int w = static_cast<int>(v.u16(full));
         const int h = static_cast<int>(v.u16(full + 2));
         const std::size_t stride = (static_cast<std::size_t>(w) + 7) / 8;
-        if (!v.ok() || !v.has(full + 4, stride * h)) return false;
+        if (!v.ok() || !v.has(full + LIB_IMAGE_HEADER_SIZE, stride * h)) return false;
         out += "\n{     label        X   Y  }\n";
         appendf(out, "#PTN  %-10s  %2d  %2d\n", name.c_str(), (w - 1) / 10, (h - 1) / 10);
-        const std::uint8_t* rows = v.at(full + 4);
+        const std::uint8_t* rows = v.at(full + LIB_IMAGE_HEADER_SIZE);
         for (int j = 0; j < h; ++j) {
             appendf(out, "{%03d}  ", j);
             const std::uint8_t* row = rows + stride * j;
@@ -87,42 +83,42 @@ bool dump_patterns(LibView& v, std::size_t ptab, std::size_t images, std::size_t
 
 bool dump_definition(LibView& v, std::size_t def, std::size_t ptab, std::size_t pool,
                      std::size_t patterns, std::string& out) {
-    const unsigned x = v.u8(def), y = v.u8(def + 1), dp = v.u8(def + 2);
-    const std::string ref = v.cstr(pool + v.u16(def + 6));
-    const unsigned ptn = v.u16(def + 8);
-    const unsigned rows = v.u16(def + 10) & 0x0FFF;
+    const unsigned x = v.u8(def + LIBD_X), y = v.u8(def + LIBD_Y), dp = v.u8(def + LIBD_DP);
+    const std::string ref = v.cstr(pool + v.u16(def + LIBD_REF));
+    const unsigned ptn = v.u16(def + LIBD_PATTERN);
+    const unsigned rows = v.u16(def + LIBD_ROWS) & LIB_ROWS_COUNT;
     std::string ptn_name;
-    if (ptn != 0xFFFF) {
+    if (ptn != LIB_NO_PATTERN) {
         if (ptn >= patterns) return false;
-        ptn_name = v.cstr(pool + v.u16(ptab + 6 * patterns + 2 * ptn));
+        ptn_name = v.cstr(pool + v.u16(ptab + LIB_PATTERN_ENTRY_SIZE * patterns + LIB_PATTERN_NAME_ENTRY_SIZE * ptn));
     }
-    const std::size_t row_bytes = 4 + 2 * static_cast<std::size_t>(dp);
-    if (!v.ok() || !v.has(def + 12, row_bytes * rows)) return false;
+    const std::size_t row_bytes = lib_pin_row_size(static_cast<int>(dp));
+    if (!v.ok() || !v.has(def + LIBD_PIN_ROWS, row_bytes * rows)) return false;
 
     appendf(out, "   { Xsize   Ysize   Devices_per_Package  }\n");
     appendf(out, "      %-2d      %-2d        %-2d\n", x, y, dp);
     appendf(out, "      REF     %s\n", ref.c_str());
-    if (ptn != 0xFFFF) appendf(out, "      PTN     %s\n", ptn_name.c_str());
+    if (ptn != LIB_NO_PATTERN) appendf(out, "      PTN     %s\n", ptn_name.c_str());
     out += "   { Pos    No. ";
     for (unsigned d = 1; d < dp; ++d) out += "    ";
     out += " Type    Name}\n";
     for (unsigned r = 0; r < rows; ++r) {
-        const std::size_t row = def + 12 + row_bytes * r;
-        const unsigned pin = v.u16(row), name = v.u16(row + 2);
-        appendf(out, "     %c%-3d   ", "LTRB"[(pin >> 8) & 3], pin & 0xFF);
+        const std::size_t row = def + LIBD_PIN_ROWS + row_bytes * r;
+        const unsigned pin = v.u16(row + LIBP_WORD), name = v.u16(row + LIBP_NAME);
+        appendf(out, "     %c%-3d   ", "LTRB"[(pin & PINW_SIDE) >> PINW_SIDE_SHIFT], pin & PINW_POS);
         for (unsigned d = 0; d < dp; ++d) {
-            const unsigned num = v.u16(row + 4 + 2 * d);
-            if (num & 0x8000) out += '-';
-            if (num & 0x7C00) out += static_cast<char>(((num >> 10) & 0x1F) + 0x40);
-            appendf(out, "%-3d ", num & 0x1FF);
+            const unsigned num = v.u16(row + LIBP_NUMBERS + 2 * d);
+            if (num & PNUM_HIDDEN) out += '-';
+            if (num & PNUM_LETTER) out += static_cast<char>(((num & PNUM_LETTER) >> PNUM_LETTER_SHIFT) + 0x40);
+            appendf(out, "%-3d ", num & PNUM_VALUE);
         }
-        const char* type = (pin & 0x1000) ? "S"
-                           : (pin & 0xC000) == 0xC000 ? "NC"
-                           : (pin & 0x8000) ? "N"
-                           : (pin & 0x4000) ? "C"
-                                            : "-";
+        const char* type = (pin & PINW_TYPE_S) ? "S"
+                           : (pin & (PINW_TYPE_N | PINW_TYPE_C)) == (PINW_TYPE_N | PINW_TYPE_C) ? "NC"
+                           : (pin & PINW_TYPE_N) ? "N"
+                           : (pin & PINW_TYPE_C) ? "C"
+                                                 : "-";
         appendf(out, "  %s      ", type);
-        if (name != 0xFFFF) {
+        if (name != LIB_NO_NAME) {
             const unsigned len = v.u8(pool + name);
             if (!v.has(pool + name + 1, len)) return false;
             const std::uint8_t* c = v.at(pool + name + 1);
@@ -141,29 +137,31 @@ bool dump_definition(LibView& v, std::size_t def, std::size_t ptab, std::size_t 
 
 int16_t lbdump_text(std::span<const std::uint8_t> lib, std::string& out) {
     out.clear();
-    const std::size_t magic_len = sizeof kMagic - 1;
-    if (lib.size() <= magic_len || std::memcmp(lib.data(), kMagic, magic_len) != 0 || lib[magic_len] != 0)
-        return LBD_ID_ERROR;
-    if (lib.size() < kHeaderSize) return LBD_DAMAGED;
+    if (!libformat_has_magic(lib)) return LBD_ID_ERROR;
+    // The shared validator is the gate; the checked reads below stay as a
+    // second line, so the dump never reads outside the bytes it was given.
+    if (libformat_validate(lib) != LIBF_OK) return LBD_DAMAGED;
 
     LibView v(lib);
-    const std::size_t n = v.u16(kCount);
-    const std::size_t names = v.u16(kNameTable), index = v.u16(kDefIndex), defs = v.u16(kDefArea),
-                      ptab = v.u16(kPatternTable), images = v.u16(kImageArea), pool = v.u16(kPool);
-    if (images < ptab || !v.has(names, 4 * n) || !v.has(index, 2 * n)) return LBD_DAMAGED;
-    const std::size_t patterns = (images - ptab) / 8;
-    if (!v.has(ptab, 8 * patterns)) return LBD_DAMAGED;
+    const std::size_t n = v.u16(LIBH_COUNT);
+    const std::size_t names = v.u16(LIBH_NAMES), index = v.u16(LIBH_INDEX), defs = v.u16(LIBH_DEFS),
+                      ptab = v.u16(LIBH_PATTERNS), images = v.u16(LIBH_IMAGES), pool = v.u16(LIBH_POOL);
+    if (images < ptab || !v.has(names, LIB_NAME_ENTRY_SIZE * n) || !v.has(index, LIB_INDEX_ENTRY_SIZE * n))
+        return LBD_DAMAGED;
+    const std::size_t patterns = (images - ptab) / LIB_PATTERN_BYTES;
+    if (!v.has(ptab, LIB_PATTERN_BYTES * patterns)) return LBD_DAMAGED;
 
     std::string text = "#SORTOFF\n#USE_LOWER_CASE\n";
     if (!dump_patterns(v, ptab, images, pool, patterns, text)) return LBD_DAMAGED;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::string name = v.cstr(pool + v.u16(names + 4 * i));
-        const unsigned def = v.u16(index + 2 * i);
+        const std::string name = v.cstr(pool + v.u16(names + LIB_NAME_ENTRY_SIZE * i));
+        const unsigned def = v.u16(index + LIB_INDEX_ENTRY_SIZE * i);
         if (!v.ok()) return LBD_DAMAGED;
         if (name.empty()) continue;
         std::string first;
         for (std::size_t j = 0; j < i && first.empty(); ++j) {
-            if (v.u16(index + 2 * j) == def) first = v.cstr(pool + v.u16(names + 4 * j));
+            if (v.u16(index + LIB_INDEX_ENTRY_SIZE * j) == def)
+                first = v.cstr(pool + v.u16(names + LIB_NAME_ENTRY_SIZE * j));
         }
         if (!first.empty()) {
             appendf(text, "#EQU  %s   %s\n", name.c_str(), first.c_str());

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "library/libformat.h"
+
 
 namespace {
 
@@ -47,18 +49,10 @@ constexpr std::array<const char*, LBM_ERROR_LAST + 1> kMessages = {
     "Limit of PIN definition : 511 pins",
 };
 
-// Library layout (to be taken from the shared format module).
-constexpr long LIB_HEADER_SIZE = 54;
-constexpr long LIB_MAX_BYTES = 64000;
-constexpr std::uint8_t LIB_MAGIC[] = {'L', 'I', 'B', ' ', 'F', 'O', 'R', ' ', 'K', 'W', '0', '0', '0', 0x1A, 0};
-constexpr std::size_t LIB_MAGIC_SIZE = 15;
-constexpr std::size_t LIB_H_COUNT = 16;
-constexpr std::size_t LIB_H_NAME_TABLE = 18;
-
 constexpr int kMaxWords = 32;
-constexpr std::size_t kPartNameMax = 15;
-constexpr std::size_t kRefMax = 5;
-constexpr std::size_t kPatternNameMax = 8;
+constexpr std::size_t kPartNameMax = LIB_PART_NAME_MAX;
+constexpr std::size_t kRefMax = LIB_REF_MAX;
+constexpr std::size_t kPatternNameMax = LIB_PATTERN_NAME_MAX;
 constexpr std::size_t kPinNameMax = 31;
 
 bool is_blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0; }
@@ -86,13 +80,8 @@ long number_of(std::string_view w) {
     return neg ? -v : v;
 }
 
-void put16(std::vector<std::uint8_t>& b, std::size_t at, unsigned v) {
-    b[at] = static_cast<std::uint8_t>(v & 0xFF);
-    b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-}
-unsigned get16(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b[at] | (static_cast<unsigned>(b[at + 1]) << 8);
-}
+void put16(std::vector<std::uint8_t>& b, std::size_t at, unsigned v) { lib_put16(b.data() + at, v); }
+unsigned get16(const std::vector<std::uint8_t>& b, std::size_t at) { return lib_get16(b.data() + at); }
 
 struct SourceFile {
     std::string name;  // as written: the source path or the include line's word
@@ -470,13 +459,13 @@ int16_t Compiler::def_size() {
     if (words_.size() < 3) return LBM_DP;
     long dp = number_of(words_[2]);
     if (dp < 1 || dp > 16) return LBM_DP_RANGE;
-    if (static_cast<long>(defs_.size()) + 12 > LBM_AREA_BYTES) return LBM_OUT_OF_MEMORY;
-    defs_.resize(defs_.size() + 12, 0);
-    defs_[def_at_] = static_cast<std::uint8_t>(x);
-    defs_[def_at_ + 1] = static_cast<std::uint8_t>(y);
-    defs_[def_at_ + 2] = static_cast<std::uint8_t>(dp);
-    put16(defs_, def_at_ + 6, ref_offsets_.at("U"));
-    put16(defs_, def_at_ + 8, 0xFFFF);
+    if (static_cast<long>(defs_.size()) + LIB_DEF_HEADER_SIZE > LBM_AREA_BYTES) return LBM_OUT_OF_MEMORY;
+    defs_.resize(defs_.size() + LIB_DEF_HEADER_SIZE, 0);
+    defs_[def_at_ + LIBD_X] = static_cast<std::uint8_t>(x);
+    defs_[def_at_ + LIBD_Y] = static_cast<std::uint8_t>(y);
+    defs_[def_at_ + LIBD_DP] = static_cast<std::uint8_t>(dp);
+    put16(defs_, def_at_ + LIBD_REF, ref_offsets_.at("U"));
+    put16(defs_, def_at_ + LIBD_PATTERN, LIB_NO_PATTERN);
     dp_ = static_cast<int>(dp);
     prev_side_ = 0;
     prev_pos_ = 0;
@@ -489,7 +478,7 @@ int16_t Compiler::def_ref() {
     if (words_.size() < 2) return LBM_OK;
     std::uint16_t off;
     if (int16_t e = ref_offset(upper_cut(words_[1], kRefMax), off); e != LBM_OK) return e;
-    put16(defs_, def_at_ + 6, off);
+    put16(defs_, def_at_ + LIBD_REF, off);
     return LBM_OK;
 }
 
@@ -497,7 +486,7 @@ int16_t Compiler::def_ptn() {
     if (words_.size() < 2) return LBM_PTN_UNDEFINED;
     auto it = pattern_ids_.find(upper_cut(words_[1], kPatternNameMax));
     if (it == pattern_ids_.end()) return LBM_PTN_UNDEFINED;
-    put16(defs_, def_at_ + 8, it->second);
+    put16(defs_, def_at_ + LIBD_PATTERN, it->second);
     return LBM_OK;
 }
 
@@ -530,46 +519,46 @@ int16_t Compiler::def_pin() {
         std::size_t i = 0;
         unsigned word = 0;
         if (i < w.size() && w[i] == '-') {
-            word |= 0x8000;
+            word |= PNUM_HIDDEN;
             ++i;
         }
         if (i < w.size()) {
             unsigned char c = up(static_cast<unsigned char>(w[i]));
             if (c >= 'A' && c <= 'Z') {
-                word |= static_cast<unsigned>(c - 'A' + 1) << 10;
+                word |= static_cast<unsigned>(c - 'A' + 1) << PNUM_LETTER_SHIFT;
                 ++i;
             }
         }
         if (i >= w.size() || !is_digit(static_cast<unsigned char>(w[i]))) return LBM_PIN_NUMBER_INVALID;
         unsigned n = 0;
-        for (; i < w.size() && is_digit(static_cast<unsigned char>(w[i])); ++i) n = (n * 10 + (w[i] - '0')) & 0x1FF;
+        for (; i < w.size() && is_digit(static_cast<unsigned char>(w[i])); ++i) n = (n * 10 + (w[i] - '0')) & PNUM_VALUE;
         numbers[d] = word | n;
     }
     if (static_cast<int>(words_.size()) <= 1 + dp_) return LBM_PIN_TYPE;
     const std::string type = upper_cut(words_[1 + dp_], std::string::npos);
     unsigned type_bits;
     if (type == "-") type_bits = 0;
-    else if (type == "N") type_bits = 0x8000;
-    else if (type == "C") type_bits = 0x4000;
-    else if (type == "NC" || type == "CN") type_bits = 0xC000;
-    else if (type == "S") type_bits = 0x1000;
+    else if (type == "N") type_bits = PINW_TYPE_N;
+    else if (type == "C") type_bits = PINW_TYPE_C;
+    else if (type == "NC" || type == "CN") type_bits = PINW_TYPE_N | PINW_TYPE_C;
+    else if (type == "S") type_bits = PINW_TYPE_S;
     else return LBM_UNKNOWN_WORD;
 
-    unsigned count = get16(defs_, def_at_ + 10) & 0x0FFF;
+    unsigned count = get16(defs_, def_at_ + LIBD_ROWS) & LIB_ROWS_COUNT;
     if (static_cast<int>(count) >= LBM_MAX_PIN_ROWS) return LBM_PIN_LIMIT;
-    std::uint16_t name_off = 0xFFFF;
+    std::uint16_t name_off = LIB_NO_NAME;
     if (static_cast<int>(words_.size()) > 2 + dp_) {
         if (int16_t e = pin_name_offset(words_[2 + dp_], name_off); e != LBM_OK) return e;
     }
-    const std::size_t row_bytes = 4 + 2 * static_cast<std::size_t>(dp_);
+    const std::size_t row_bytes = lib_pin_row_size(dp_);
     if (static_cast<long>(defs_.size() + row_bytes) > LBM_AREA_BYTES) return LBM_OUT_OF_MEMORY;
     const std::size_t at = defs_.size();
     defs_.resize(at + row_bytes, 0);
-    put16(defs_, at, static_cast<unsigned>(pos) | (static_cast<unsigned>(side) << 8) | type_bits);
-    put16(defs_, at + 2, name_off);
-    for (int d = 0; d < dp_; ++d) put16(defs_, at + 4 + 2 * d, numbers[d]);
-    put16(defs_, def_at_ + 10, count + 1);
-    side_flags_ |= 0x8000u >> side;
+    put16(defs_, at + LIBP_WORD, static_cast<unsigned>(pos) | (static_cast<unsigned>(side) << PINW_SIDE_SHIFT) | type_bits);
+    put16(defs_, at + LIBP_NAME, name_off);
+    for (int d = 0; d < dp_; ++d) put16(defs_, at + LIBP_NUMBERS + 2 * d, numbers[d]);
+    put16(defs_, def_at_ + LIBD_ROWS, count + 1);
+    side_flags_ |= LIB_SIDE_LEFT >> side;  // left, top, right, bottom: one bit apart
     prev_side_ = side;
     prev_pos_ = static_cast<int>(pos);
     state_ = State::def_pins;
@@ -577,7 +566,7 @@ int16_t Compiler::def_pin() {
 }
 
 int16_t Compiler::def_end() {
-    put16(defs_, def_at_ + 10, get16(defs_, def_at_ + 10) | side_flags_);
+    put16(defs_, def_at_ + LIBD_ROWS, get16(defs_, def_at_ + LIBD_ROWS) | side_flags_);
     state_ = State::top;
     return LBM_OK;
 }
@@ -617,27 +606,27 @@ int16_t Compiler::layout(std::vector<std::uint8_t>& lib) const {
     const long n = static_cast<long>(parts_.size());
     const long p = static_cast<long>(patterns_.size());
     const long names_at = LIB_HEADER_SIZE;
-    const long index_at = names_at + 4 * n;
-    const long defs_at = index_at + 2 * n;
+    const long index_at = names_at + LIB_NAME_ENTRY_SIZE * n;
+    const long defs_at = index_at + LIB_INDEX_ENTRY_SIZE * n;
     const long ptab_at = defs_at + static_cast<long>(defs_.size());
-    const long images_at = ptab_at + 8 * p;
+    const long images_at = ptab_at + LIB_PATTERN_BYTES * p;
     const long pool_at = images_at + static_cast<long>(images_.size());
     const long end = pool_at + static_cast<long>(pool_.size());
-    if (end > LIB_MAX_BYTES) return LBM_TOO_LARGE;
+    if (end > static_cast<long>(LIB_MAX_BYTES)) return LBM_TOO_LARGE;
 
     lib.assign(static_cast<std::size_t>(end), 0);
-    std::copy(LIB_MAGIC, LIB_MAGIC + LIB_MAGIC_SIZE, lib.begin());
-    put16(lib, LIB_H_COUNT, static_cast<unsigned>(n));
+    std::copy(LIB_MAGIC, LIB_MAGIC + LIB_MAGIC_SIZE, lib.begin());  // the NUL included
+    put16(lib, LIBH_COUNT, static_cast<unsigned>(n));
     const long sections[6] = {names_at, index_at, defs_at, ptab_at, images_at, pool_at};
-    for (int k = 0; k < 6; ++k) put16(lib, LIB_H_NAME_TABLE + 4 * k, static_cast<unsigned>(sections[k]));
+    for (int k = 0; k < 6; ++k) put16(lib, LIBH_NAMES + 4 * k, static_cast<unsigned>(sections[k]));
     for (long i = 0; i < n; ++i) {
-        put16(lib, names_at + 4 * i, parts_[i].name);
-        put16(lib, index_at + 2 * i, parts_[i].def);
+        put16(lib, names_at + LIB_NAME_ENTRY_SIZE * i, parts_[i].name);
+        put16(lib, index_at + LIB_INDEX_ENTRY_SIZE * i, parts_[i].def);
     }
     std::copy(defs_.begin(), defs_.end(), lib.begin() + defs_at);
     for (long k = 0; k < p; ++k) {
-        for (int s = 0; s < 3; ++s) put16(lib, ptab_at + 6 * k + 2 * s, patterns_[k].image[s]);
-        put16(lib, ptab_at + 6 * p + 2 * k, patterns_[k].name);
+        for (int s = 0; s < 3; ++s) put16(lib, ptab_at + LIB_PATTERN_ENTRY_SIZE * k + 2 * s, patterns_[k].image[s]);
+        put16(lib, ptab_at + LIB_PATTERN_ENTRY_SIZE * p + LIB_PATTERN_NAME_ENTRY_SIZE * k, patterns_[k].name);
     }
     std::copy(images_.begin(), images_.end(), lib.begin() + images_at);
     std::copy(pool_.begin(), pool_.end(), lib.begin() + pool_at);

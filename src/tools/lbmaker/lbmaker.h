@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "library/libformat.h"
+
 // Source errors, numbered as the program reports them (lbmaker_message).
 enum : int16_t {
     LBM_OK = 0,
@@ -54,13 +56,13 @@ enum : int16_t {
 };
 
 // Capacities of the compiler's tables and work areas.
-constexpr int LBM_MAX_PARTS = 1024;
-constexpr int LBM_MAX_PATTERNS = 256;
+constexpr int LBM_MAX_PARTS = LIB_MAX_NAMES;
+constexpr int LBM_MAX_PATTERNS = LIB_MAX_PATTERNS;
 constexpr int LBM_MAX_REFS = 1024;
 constexpr int LBM_MAX_PIN_NAMES = 15000;
-constexpr int LBM_MAX_PIN_ROWS = 511;
-constexpr long LBM_AREA_BYTES = 64000;
-constexpr long LBM_IMAGE_ROW_BYTES = 3999;  // rows of one full-scale image
+constexpr int LBM_MAX_PIN_ROWS = LIB_PIN_ROWS_MAX;
+constexpr long LBM_AREA_BYTES = 64000;  // each of definitions, images, strings
+constexpr long LBM_IMAGE_ROW_BYTES = LIB_IMAGE_ROWS_MAX;  // rows of one full-scale image
 constexpr int LBM_LINE_MAX = 510;           // longer lines are read as several
 
 // Message of source error code (1..LBM_ERROR_LAST), or "" for others.
