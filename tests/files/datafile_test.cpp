@@ -254,6 +254,7 @@ TEST_F(DataFile, ReaderResultsForDamagedFiles) {
     Bytes cut(wire.begin(), wire.begin() + 7);
     Bytes bad_type = j;
     bad_type[0] = 12;
+    const Bytes head = header();
     struct Case {
         const char* what;
         Bytes file;
@@ -266,7 +267,7 @@ TEST_F(DataFile, ReaderResultsForDamagedFiles) {
         {"type 12 after a record", cat({header(), j, bad_type, j}), -110, 1},
         {"unknown magic loads everything", cat({header(2, "KW DATA FILE $0002"), j, wire}), -110, 2},
         {"cut short inside a record", cat({header(), j, cut}), -105, 1},
-        {"cut short inside the header", Bytes(header().begin(), header().begin() + 30), -105, 0},
+        {"cut short inside the header", Bytes(head.begin(), head.begin() + 30), -105, 0},
         {"comment length above 256", cat({header(), j, long_comment}), -110, 1},
         {"comment length below 12", cat({header(), j, short_comment}), -110, 1},
         {"zero-length wire refused", cat({header(), j, rec_line(OBJ_WIRE, 0, 5, 5, 5, 5), j}), -109, 1},
