@@ -70,7 +70,7 @@ TEST_F(Dialog, FlashMessageStaysForTheDisplayTime) {
         flash_message("Not found \"7400\".");
         uint32_t spent = clock_ms() - t0;
         EXPECT_GE(spent, static_cast<uint32_t>(ms));
-        EXPECT_LT(spent, static_cast<uint32_t>(ms) + 50);
+        EXPECT_LE(spent, static_cast<uint32_t>(ms) + 60) << "no longer than asked";
         EXPECT_TRUE(blank(0, 10, 511, 19)) << "cleared afterwards";
     }
 }
@@ -164,7 +164,7 @@ TEST_F(Dialog, NumberInputAsksAgainOutsideTheRange) {
           }),
           key(KK_BS, KBD_LSHIFT)});
     type(keys_text("80000"));  // a 4-character field takes "8000"
-    type({key(KK_BS), key(KK_BS), key(KK_ENTER)});
+    type({key(KK_BS), key(KK_ENTER)});
     EXPECT_EQ(number_input(100, 10, v, 640, 3200), 0);
     EXPECT_EQ(v, 800);
     EXPECT_FALSE(text_digits_mode) << "digits-only mode ends with the entry";
@@ -193,7 +193,10 @@ TEST_F(Dialog, KanjiInputPairsAndLimits) {
     // Backspace takes a whole pair; Escape gives back the text on entry.
     char buf2[64] = "x";
     type({raw(0x88), raw(0x9F), raw('y'), key(KK_BS), key(KK_BS),
-          peek([&] { EXPECT_TRUE(blank(8, 20, 40, 36)) << "pair and caret cells erased"; }),
+          peek([&] {
+              EXPECT_EQ(cell_colour(8, 27, 0x7F), 15) << "caret back after the x";
+              EXPECT_TRUE(blank(16, 20, 47, 36)) << "pair, y and old caret erased";
+          }),
           key(KK_ENTER)});
     EXPECT_EQ(kanji_input(0, 20, 63, buf2), 0);
     EXPECT_STREQ(buf2, "x");

@@ -109,6 +109,7 @@ std::vector<uint8_t> UiTest::screen() const {
 
 int UiTest::cell_colour(int x, int y, uint8_t c) {
     int colour = -1;
+    bool any = false;
     for (int r = 0; r < 8; ++r) {
         const uint8_t bits = font8_table[static_cast<size_t>(c & 0x7F) * 8 + static_cast<size_t>(r)];
         for (int b = 0; b < 8; ++b) {
@@ -118,18 +119,19 @@ int UiTest::cell_colour(int x, int y, uint8_t c) {
                 if (p != 0) return -1;
                 continue;
             }
+            any = true;
             if (colour < 0) colour = p;
             if (p != colour) return -1;
         }
     }
-    return colour;
+    return any ? colour : -2;
 }
 
 bool UiTest::text_at(int x, int y, const std::string& s, int colour) {
     for (size_t i = 0; i < s.size(); ++i) {
         int c = cell_colour(x + 8 * static_cast<int>(i), y, static_cast<uint8_t>(s[i]));
-        // A blank has no ink, so any colour is accepted for it.
-        if (s[i] == ' ' ? c < 0 : c != colour) return false;
+        // A blank has no ink: its cell must be empty.
+        if (s[i] == ' ' ? c != -2 : c != colour) return false;
     }
     return true;
 }

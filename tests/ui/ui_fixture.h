@@ -43,7 +43,8 @@ public:
     // Whole screen as colour indexes.
     std::vector<uint8_t> screen() const;
     // Colour of the ink of an 8x8 character cell at (x, y) when it shows
-    // exactly the glyph of code c (others pixels 0), else -1.
+    // exactly the glyph of code c (other pixels 0), -2 for a glyph without
+    // ink over an empty cell, else -1.
     static int cell_colour(int x, int y, uint8_t c);
     // True when a string is written at (x, y) in colour.
     static bool text_at(int x, int y, const std::string& s, int colour);
