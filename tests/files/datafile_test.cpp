@@ -1,6 +1,8 @@
 // The data file through real files: byte layout, round trips, the reader's
 // failure results, the overwrite question, backups, failed writes and the
 // pin-information file.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -122,6 +124,15 @@ Bytes rec_part(int x, int y, const std::string& name, const std::string& value,
     return b;
 }
 
+// Valid files written here also seed the data-file fuzz target.
+void keep_seed(const std::string& path, const std::string& seed) {
+    std::string dir = std::string(KW_BINARY_DIR) + "/fuzz-seeds";
+    ::mkdir(dir.c_str(), 0755);
+    dir += "/datafile";
+    ::mkdir(dir.c_str(), 0755);
+    put_file(dir + "/" + seed, file_bytes(path));
+}
+
 void append(const Bytes& r) { ASSERT_NE(store_append(r.data()), nullptr); }
 
 Bytes store_bytes() { return Bytes(store_buffer, store_buffer + store_used); }
@@ -168,6 +179,7 @@ TEST_F(DataFile, WritesTheHeaderAndEveryLiveRecordByteForByte) {
     std::memcpy(&want[part_at + 6], &store_buffer[6 + 6 + 10 + 10 + 18 + 6], 4);
     EXPECT_EQ(got, want);
     EXPECT_EQ(got[part_at + 59], 0) << "a 15-character name keeps byte 59 zero";
+    keep_seed("AMP.KW2", "every-kind.kw2");
 }
 
 TEST_F(DataFile, RoundTripKeepsOrderAndSavedFlagsAndRewritesIdentically) {
@@ -191,6 +203,7 @@ TEST_F(DataFile, RoundTripKeepsOrderAndSavedFlagsAndRewritesIdentically) {
 
     ASSERT_EQ(datafile_write("two", nullptr, 0), 0);
     EXPECT_EQ(file_bytes("TWO.KW2"), file_bytes("ONE.KW2"));
+    keep_seed("ONE.KW2", "round-trip.kw2");
 }
 
 TEST_F(DataFile, NamesGetTheDefaultExtensionAndUpperCase) {
@@ -327,6 +340,7 @@ TEST_F(DataFile, RecordsAreCleanedConvertedAndLookedUpOnReading) {
     Bytes missing = rec_part_file(300, 200, "NOSUCH", "V", "U2");
     put_file("C.KW2", cat({header(), noisy, old, missing, long_name, rec_point(OBJ_JUNCTION, 0, 1, 1)}));
 
+    keep_seed("C.KW2", "old-comment-missing-part.kw2");
     ASSERT_EQ(load("C.KW2"), 0);
     EXPECT_EQ(messages(), "Not found \"NOSUCH\".\n");
     ASSERT_EQ(store_count, 4) << "the missing part is dropped, the rest is loaded";
