@@ -5,7 +5,8 @@
 //   border: a colour 9 frame round the screen
 //   key c:  an 8 x 8 cell at (8 + 8 * n, 16), n counting keys, colour
 //           c & 15 (15 when that is 0); "b" also beeps; "q" ends with 0;
-//           Shift+Escape ends with 4
+//           Shift+Escape ends with 4, unless the window was closed: then it
+//           is passed over and the quit request ends the run with 6
 //   move:   the 8 x 8 marker (from (320, 240), 8 pixels a step) drawn in
 //           colour 10, 12 with Shift, 13 with Ctrl
 //   argument "console": asks "Continue? (y/n)" on the console first and
@@ -16,6 +17,7 @@
 
 #include "host/host.h"
 #include "machine/console.h"
+#include "machine/host_hooks.h"
 #include "machine/speaker.h"
 #include "platform/gr.h"
 #include "platform/input.h"
@@ -40,11 +42,16 @@ int demo_main(int argc, char** argv) {
                 static_cast<int16_t>(py + 7), 10, 0);
     int status = 0;
     for (;;) {
+        if (host_take_quit_request()) {
+            status = 6;
+            break;
+        }
         InputEvent ev{};
         int f = in_read_event(ev);
         if (f & EV_KEY) {
             if (ev.key == 'q') break;
             if (ev.key == 0x1B && (f & EV_SHIFT)) {
+                if (host_quit_pending()) continue;  // the close unwinds menus
                 status = 4;
                 break;
             }

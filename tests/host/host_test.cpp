@@ -446,50 +446,68 @@ bool have(const char* tool) {
 }
 
 // The same input typed into a real SDL window under Xvfb (with xdotool) and
-// given to the headless host must leave the same screen.
+// given to the headless host must leave the same screen. The run ends with
+// "q", or by closing the window, which the program sees as a quit request
+// (after a Shift+Escape that unwinds any menu).
 TEST(SdlRun, WindowUnderXvfbMatchesHeadless) {
     if (!have("xvfb-run") || !have("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool not installed";
-    std::string dir = temp_dir();
-    std::ofstream(dir + "/drive.sh") <<
-        "#!/bin/sh\n"
-        "# Started inside xvfb-run: opens the window, types, waits for the end.\n"
-        "SDL_AUDIODRIVER=dummy \"$1\" --scale 1 --screenshot sdl.png >demo_out.txt 2>demo_err.txt &\n"
-        "pid=$!\n"
-        "win=\n"
-        "for i in $(seq 1 100); do\n"
-        "  win=$(xdotool search --name '^KWAT$' 2>/dev/null | head -n 1)\n"
-        "  [ -n \"$win\" ] && break\n"
-        "  sleep 0.1\n"
-        "done\n"
-        "if [ -z \"$win\" ]; then kill $pid; echo 'no window' >&2; exit 90; fi\n"
-        "xdotool windowfocus \"$win\" 2>/dev/null\n"
-        "sleep 0.5\n"
-        "for k in a b Right Right shift+Down ctrl+Left Return; do\n"
-        "  xdotool key --delay 60 \"$k\"; sleep 0.15\n"
-        "done\n"
-        "sleep 0.3\n"
-        "xdotool key q\n"
-        "for i in $(seq 1 100); do\n"
-        "  kill -0 $pid 2>/dev/null || break\n"
-        "  sleep 0.1\n"
-        "done\n"
-        "if kill -0 $pid 2>/dev/null; then kill $pid; echo 'demo did not end' >&2; exit 91; fi\n"
-        "wait $pid\n";
-    ChildRun r = run_in(dir, "xvfb-run -a -s '-screen 0 1024x768x24' sh drive.sh " + std::string(HOST_DEMO), 90);
-    ASSERT_EQ(r.status, 0) << r.err << slurp(dir + "/demo_err.txt");
-
     std::string hdir = temp_dir();
     ChildRun h = run_demo(hdir, "a b Right Right S-Down C-Left Enter q");
     ASSERT_EQ(h.status, 0) << h.err;
-
-    int w = 0, hh = 0;
-    std::vector<std::uint8_t> headless;
-    ASSERT_EQ(png_read_indexed(hdir + "/final.png", &w, &hh, headless, nullptr), 0);
-    expect_shot(dir + "/sdl.png", headless);
-    // And both are what the demo should show.
     expect_shot(hdir + "/final.png",
                 demo_screen({key_cell(0, 1), key_cell(1, 2), {328, 240, 10}, {336, 240, 10}, {336, 248, 12},
                              {328, 248, 13}, key_cell(2, 13)}));
+    int w = 0, hh = 0;
+    std::vector<std::uint8_t> headless;
+    ASSERT_EQ(png_read_indexed(hdir + "/final.png", &w, &hh, headless, nullptr), 0);
+
+    struct Case {
+        const char* ending;
+        int status;
+    };
+    std::vector<Case> cases = {{"q", 0}};
+#ifdef WM_CLOSE
+    cases.push_back({"close", 6});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        std::string dir = temp_dir();
+        std::ofstream(dir + "/drive.sh") <<
+            "#!/bin/sh\n"
+            "# Started inside xvfb-run: opens the window, types, ends the run.\n"
+            "SDL_AUDIODRIVER=dummy \"$1\" --scale 1 --screenshot sdl.png >demo_out.txt 2>demo_err.txt &\n"
+            "pid=$!\n"
+            "win=\n"
+            "for i in $(seq 1 100); do\n"
+            "  win=$(xdotool search --name '^KWAT$' 2>/dev/null | head -n 1)\n"
+            "  [ -n \"$win\" ] && break\n"
+            "  sleep 0.1\n"
+            "done\n"
+            "if [ -z \"$win\" ]; then kill $pid; echo 'no window' >&2; exit 90; fi\n"
+            "xdotool windowfocus \"$win\" 2>/dev/null\n"
+            "sleep 0.5\n"
+            "for k in a b Right Right shift+Down ctrl+Left Return; do\n"
+            "  xdotool key --delay 60 \"$k\"; sleep 0.15\n"
+            "done\n"
+            "sleep 0.3\n"
+            "if [ \"$2\" = close ]; then \"$3\" \"$win\"; else xdotool key q; fi\n"
+            "for i in $(seq 1 100); do\n"
+            "  kill -0 $pid 2>/dev/null || break\n"
+            "  sleep 0.1\n"
+            "done\n"
+            "if kill -0 $pid 2>/dev/null; then kill $pid; echo 'demo did not end' >&2; exit 91; fi\n"
+            "wait $pid\n";
+        std::string closer =
+#ifdef WM_CLOSE
+            WM_CLOSE;
+#else
+            "none";
+#endif
+        ChildRun r = run_in(dir, "xvfb-run -a -s '-screen 0 1024x768x24' sh drive.sh " + std::string(HOST_DEMO) +
+                                     " " + c.ending + " " + closer, 90);
+        ASSERT_EQ(r.status, c.status) << r.err << slurp(dir + "/demo_err.txt");
+        expect_shot(dir + "/sdl.png", headless);
+    }
 }
 
 }  // namespace
