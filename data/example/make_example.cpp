@@ -127,87 +127,82 @@ void comment(Point p, const char* text, uint8_t font) {
 Point at(int x, int y) { return {static_cast<int16_t>(x), static_cast<int16_t>(y)}; }
 
 void draw_example() {
+    comment(at(40, 60), "KW example: gated clock", CMT_FONT_LARGE);
+
     // Oscillator: U1A and U1B in a ring, R1 across U1A, C1 from U1A's input
     // to U1B's output. Inverter pin rows: 0 input (left), 1 output (right).
-    uint8_t* u1a = part("74LS04", 500, 400, 0, 0, "U1", "74LS04");
-    uint8_t* u1b = part("74LS04", 760, 400, 0, 1, "U1", "74LS04");
+    uint8_t* u1a = part("74LS04", 250, 180, 0, 0, "U1", "74LS04");
+    uint8_t* u1b = part("74LS04", 380, 180, 0, 1, "U1", "74LS04");
     Point a_in = pin(u1a, 0), a_out = pin(u1a, 1);
     Point b_in = pin(u1b, 0), b_out = pin(u1b, 1);
     wire_hv(a_out, b_in);
 
-    uint8_t* r1 = part("R", 640, 300, 0, 0, "R1", "4.7K");
-    uint8_t* c1 = part("C", 640, 520, 0, 0, "C1", "0.01u");
+    uint8_t* r1 = part("R", 290, 130, 0, 0, "R1", "4.7K");
+    uint8_t* c1 = part("C", 320, 250, 0, 0, "C1", "0.01u");
     Point r_l = pin(r1, 0), r_r = pin(r1, 1), c_l = pin(c1, 0), c_r = pin(c1, 1);
 
-    // The node at U1A's input: a riser to the resistor and the capacitor.
-    Point node_in = at(a_in.x - 40, a_in.y);
+    // The node at U1A's input: risers to the resistor and the capacitor.
+    Point node_in = at(a_in.x - 30, a_in.y);
     wire(node_in, a_in);
     wire_vh(node_in, r_l);
     wire_vh(node_in, c_l);
     point_record(OBJ_JUNCTION, 0, node_in);
 
     // The resistor's other end drops onto the U1A-U1B wire.
-    Point mid = at(a_out.x + 20, a_out.y);
+    Point mid = at(r_r.x, a_out.y);
     wire_hv(r_r, mid);
     point_record(OBJ_JUNCTION, 0, mid);
 
     // Output node: U1B's output to C1 and on to the gate.
-    Point node_out = at(b_out.x + 40, b_out.y);
+    Point node_out = at(b_out.x + 30, b_out.y);
     wire(b_out, node_out);
-    wire_vh(c_r, node_out);
+    wire_hv(c_r, node_out);
     point_record(OBJ_JUNCTION, 0, node_out);
+
+    const Point box[4] = {at(150, 90), at(470, 90), at(470, 280), at(150, 280)};
+    for (int i = 0; i < 4; ++i) line(OBJ_DASHLINE, box[i], box[(i + 1) % 4]);
+    comment(at(160, 110), "RC clock", CMT_FONT_SMALL);
 
     // Gate: U2A (NAND) passes the clock while D0 is high. Pin rows: 0 and
     // 1 inputs (left), 2 output (right).
-    uint8_t* u2a = part("74LS00", 1000, 420, 0, 0, "U2", "74LS00");
+    uint8_t* u2a = part("74LS00", 550, 240, 0, 0, "U2", "74LS00");
     Point g_in1 = pin(u2a, 0), g_in2 = pin(u2a, 1), g_out = pin(u2a, 2);
-    wire_hv(node_out, g_in1);
+    wire_vh(node_out, g_in1);
     text_record(OBJ_LABEL, 0, at(node_out.x + 10, node_out.y), "CLK");
-
-    Point tag_at = at(g_out.x + 60, g_out.y);
+    Point tag_at = at(g_out.x + 20, g_out.y);
     wire(g_out, tag_at);
     text_record(OBJ_TAG, 0, tag_at, "GCLK");
 
-    // Data connector J1: pin 1 to VCC, pin 2 to GND, pins 3..6 onto the bus.
-    uint8_t* j1 = part("CON6", 220, 860, 0, 0, "J1", "DATA");
+    // Data connector J1, mirrored so that its pins face right: pin 1 to VCC,
+    // pins 2..5 onto the bus through entries, pin 6 to GND.
+    uint8_t* j1 = part("CON6", 80, 440, PART_ORIENT_MIRROR, 0, "J1", "DATA");
     Point jp[6];
     for (int i = 0; i < 6; ++i) jp[i] = pin(j1, i);
-
-    uint8_t* vcc = part("VCC", 330, 690, 0, 0, "", "+5V");
-    uint8_t* gnd = part("GND", 330, 920, 0, 0, "", "GND");
+    uint8_t* vcc = part("VCC", 140, 340, 0, 0, "", "+5V");
+    uint8_t* gnd = part("GND", 140, 450, 0, 0, "", "GND");
     wire_hv(jp[0], pin(vcc, 0));
-    wire_hv(jp[1], pin(gnd, 0));
+    wire_hv(jp[5], pin(gnd, 0));
 
-    // A vertical bus right of the connector; each data line enters it through
-    // a bus entry that rises to the right.
-    const int16_t bus_x = static_cast<int16_t>(jp[2].x + 120);
-    int16_t top = jp[2].y, bottom = jp[2].y;
-    for (int i = 2; i < 6; ++i) {
-        top = std::min(top, jp[i].y);
-        bottom = std::max(bottom, jp[i].y);
-    }
-    const int16_t bus_top = static_cast<int16_t>(g_in2.y < top - 40 ? g_in2.y + 10 : top - 40);
-    line(OBJ_BUS, at(bus_x, bus_top), at(bus_x, bottom + 20));
+    const int16_t bus_x = 200;
+    const int16_t bus_top = 300;
+    line(OBJ_BUS, at(bus_x, bus_top), at(bus_x, jp[4].y + 10));
     static const char* const names[] = {"D0", "D1", "D2", "D3"};
-    for (int i = 2; i < 6; ++i) {
+    for (int i = 1; i < 5; ++i) {
         Point entry_end = at(bus_x - 10, jp[i].y);
         wire(jp[i], entry_end);
         point_record(OBJ_ENTRY, 0, entry_end);
-        text_record(OBJ_LABEL, 0, at(jp[i].x + 20, jp[i].y), names[i - 2]);
+        text_record(OBJ_LABEL, 0, at(jp[i].x + 40, jp[i].y), names[i - 1]);
     }
-    text_record(OBJ_LABEL, F_VERT, at(bus_x - 4, bottom + 10), "D[0:3]");
+    text_record(OBJ_LABEL, F_VERT, at(bus_x - 4, bus_top + 10), "D[0:3]");
 
-    // D0 leaves the bus at the top and goes to the gate's second input.
-    Point d0_from = at(bus_x + 10, bus_top + 10);
-    point_record(OBJ_ENTRY, F_ENTRY_LEFT, d0_from);
-    wire_hv(d0_from, g_in2);
-    text_record(OBJ_LABEL, 0, at(d0_from.x + 10, d0_from.y), "D0");
-
-    // A dashed frame around the oscillator, and the notes.
-    const Point box[4] = {at(360, 240), at(900, 240), at(900, 580), at(360, 580)};
-    for (int i = 0; i < 4; ++i) line(OBJ_DASHLINE, box[i], box[(i + 1) % 4]);
-    comment(at(370, 230), "RC clock, about 10 kHz", CMT_FONT_SMALL);
-    comment(at(100, 120), "KW example: gated clock", CMT_FONT_LARGE);
+    // D0 leaves the bus at the top, runs under the oscillator and climbs to
+    // the gate's second input.
+    Point d0 = at(bus_x + 10, bus_top + 20);
+    point_record(OBJ_ENTRY, F_ENTRY_LEFT, d0);
+    Point d0_turn = at(g_in2.x - 20, d0.y);
+    wire(d0, d0_turn);
+    wire_vh(d0_turn, g_in2);
+    text_record(OBJ_LABEL, 0, at(d0.x + 20, d0.y), "D0");
 }
 
 }  // namespace
