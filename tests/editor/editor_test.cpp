@@ -1,0 +1,301 @@
+// Whole runs of the editor: kwat started headless in a directory of its own
+// with its own KW.CFG, driven by a key script, judged by its exit status,
+// its console output and its screenshots (palette PNGs, compared pixel by
+// pixel and cell by cell against the 8x8 glyphs).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/png_shot.h"
+#include "platform/font.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string bin_dir() {
+    const char* b = std::getenv("KW_BIN");
+    return b ? b : KW_BINARY_DIR "/bin";
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    bool ok = false;
+    int at(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? -1 : px[size_t(y * w + x)]; }
+    // Ink colour of the 8x8 cell at (x, y) when it shows exactly the glyph of
+    // c on colour 0, else -1 (-2 for a cell without ink that is blank).
+    int cell(int x, int y, uint8_t c) const {
+        int colour = -1;
+        bool any = false;
+        for (int r = 0; r < 8; ++r) {
+            uint8_t bits = font8_table[size_t(c & 0x7F) * 8 + size_t(r)];
+            for (int b = 0; b < 8; ++b) {
+                int p = at(x + b, y + 1 + r);
+                if (!(bits & (0x80 >> b))) {
+                    if (p != 0) return -1;
+                    continue;
+                }
+                any = true;
+                if (colour < 0) colour = p;
+                if (p != colour) return -1;
+            }
+        }
+        return any ? colour : -2;
+    }
+    bool text(int x, int y, const std::string& s, int colour) const {
+        for (size_t i = 0; i < s.size(); ++i) {
+            int c = cell(x + 8 * int(i), y, uint8_t(s[i]));
+            if (s[i] == ' ' ? c != -2 : c != colour) return false;
+        }
+        return true;
+    }
+    int count(int colour, int x1, int y1, int x2, int y2) const {
+        int n = 0;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) n += at(x, y) == colour;
+        return n;
+    }
+    bool same_area(const Shot& o, int x1, int y1, int x2, int y2) const {
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                if (at(x, y) != o.at(x, y)) return false;
+        return true;
+    }
+};
+
+Shot read_shot(const fs::path& p) {
+    Shot s;
+    s.ok = png_read_indexed(p.string(), &s.w, &s.h, s.px, nullptr) == 0;
+    return s;
+}
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+};
+
+const char* const MAIN_TITLE = "\x7F\x7F\x7F\x7F\x7F  KWAT Version 2.5  \x7F\x7F\x7F\x7F\x7F";
+constexpr int GET_X = 8 * (9 + 2) + 8 * (4 + 2);  // after "Attribute" and "File"
+const std::string QUIT = " F Q y ";
+
+class Editor : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kwed_" + std::to_string(::getpid()) + "_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // The program looks for KW.CFG beside itself too: a copy of its own
+        // keeps the one in the build directory out of these runs.
+        fs::copy_file(bin_dir() + "/kwat", dir / "kwat");
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+    void cfg(const std::string& text) { std::ofstream(dir / "KW.CFG", std::ios::binary) << text; }
+    void copy_from_bin(const std::string& name) {
+        fs::copy_file(fs::path(bin_dir()) / name, dir / name, fs::copy_options::overwrite_existing);
+    }
+    void starter_libs() {
+        for (const char* l : {"TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB"}) copy_from_bin(l);
+    }
+    // Runs kwat with a script; "final.png" is the screenshot at the end.
+    RunResult run(const std::string& script, const std::string& args = "") {
+        std::ofstream(dir / "script.txt") << script << "\n";
+        std::string cmd = "cd '" + dir.string() +
+                          "' && ./kwat --headless --script script.txt --screenshot final.png " + args +
+                          " >out.txt 2>err.txt </dev/null";
+        int rc = std::system(cmd.c_str());
+        RunResult r;
+        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        r.out = slurp(dir / "out.txt");
+        r.err = slurp(dir / "err.txt");
+        return r;
+    }
+    Shot shot(const std::string& name) { return read_shot(dir / name); }
+};
+
+size_t occurrences(const std::string& s, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+    return n;
+}
+
+TEST_F(Editor, StartsShowsTheMainMenuAndQuits) {
+    starter_libs();
+    cfg("LIB TTL\nLIB_PRINT_INH\n");
+    RunResult r = run("shot start.png" + QUIT);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.rfind("KWAT Version 2.5 1994-99\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("Reading  TTL.LIB  ...\n"), std::string::npos) << r.out;
+    Shot s = shot("start.png");
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(s.w, 640);
+    EXPECT_EQ(s.h, 480);
+    EXPECT_TRUE(s.text(0, 0, MAIN_TITLE, 14));
+    EXPECT_TRUE(s.text(0, 10, "Attribute  File  Get  Place  Edit  Zoom  Option", 15));
+    EXPECT_TRUE(s.text(512, 10, "64000 byte free", 15));
+    // The empty sheet: its frame in COL_FRAME and no wires.
+    EXPECT_GT(s.count(15, 0, 20, 639, 479), 1000);
+    EXPECT_EQ(s.count(10, 0, 20, 639, 479), 0);
+}
+
+TEST_F(Editor, GetIsOfferedOnlyWithALibrary) {
+    cfg("; no library\n");
+    RunResult r = run("shot nolib.png g shot still.png" + QUIT);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    Shot s = shot("nolib.png");
+    EXPECT_TRUE(s.text(GET_X, 10, "Get", 9));
+    EXPECT_TRUE(s.text(0, 10, "Attribute  File", 15));
+    EXPECT_TRUE(shot("still.png").same_area(s, 0, 0, 639, 479)) << "G does nothing";
+}
+
+TEST_F(Editor, CommandLineLoadsOneDataFile) {
+    starter_libs();
+    copy_from_bin("KW.CFG");
+    copy_from_bin("EXAMPLE.KW2");
+    RunResult one = run("shot one.png" + QUIT, "example.kw2");
+    EXPECT_EQ(one.status, 0) << one.out << one.err;
+    Shot s1 = shot("one.png");
+    ASSERT_TRUE(s1.ok);
+    EXPECT_GT(s1.count(10, 0, 20, 639, 479), 100) << "wires drawn";
+    EXPECT_GT(s1.count(14, 0, 20, 639, 479), 100) << "parts drawn";
+    EXPECT_FALSE(s1.text(512, 10, "64000 byte free", 15));
+
+    RunResult two = run("shot two.png" + QUIT, "EXAMPLE.KW2 OTHER.KW2");
+    EXPECT_EQ(two.status, 0);
+    Shot s2 = shot("two.png");
+    EXPECT_EQ(s2.count(10, 0, 20, 639, 479), 0) << "two arguments: empty sheet";
+    EXPECT_TRUE(s2.text(512, 10, "64000 byte free", 15));
+}
+
+TEST_F(Editor, MissingConfigurationAsksToContinue) {
+    RunResult yes = run("y shot y.png" + QUIT);
+    EXPECT_EQ(yes.status, 0) << yes.out << yes.err;
+    EXPECT_NE(yes.out.find("\aCan not open \"KW.CFG\". Continue? (y/n)\n"), std::string::npos);
+    EXPECT_TRUE(shot("y.png").text(GET_X, 10, "Get", 9)) << "no library";
+
+    RunResult no = run("n");
+    EXPECT_EQ(no.status, 255);
+    EXPECT_NE(no.out.find("Continue? (y/n)"), std::string::npos);
+}
+
+TEST_F(Editor, ConfigurationErrorsEndStartUp) {
+    struct Case {
+        const char* cfg;
+        const char* before;  // the line printed before "Error. KW.CFG"
+    };
+    const Case cases[] = {
+        {"SHEET 1\nlib   nosuch  ; gone\nSHEET 3\n", "Open error NOSUCH.LIB\n"},
+        {"PRINTER LASER\n", "Invalid PRINTER TYPE\n"},
+    };
+    for (const Case& c : cases) {
+        cfg(c.cfg);
+        RunResult r = run("shot never.png");
+        EXPECT_EQ(r.status, 255) << c.cfg;
+        std::string tail = std::string(c.before) + "Error. KW.CFG";
+        ASSERT_GE(r.out.size(), tail.size()) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
+        EXPECT_FALSE(fs::exists(dir / "never.png")) << "graphics never opened";
+    }
+}
+
+TEST_F(Editor, UnknownKeywordsWarnOnceAndGoOn) {
+    cfg("FOO\nBAR 1\nSHEET 0\n");
+    RunResult r = run("x shot s.png" + QUIT);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Warning  unknown keyword : FOO\nWarning  unknown keyword : BAR\n"),
+              std::string::npos);
+    EXPECT_EQ(occurrences(r.out, "\aHit any key."), 1u);
+    // SHEET 0 (640 x 400) was still read: the frame ends at screen row 419.
+    Shot s = shot("s.png");
+    EXPECT_EQ(s.at(639, 419), 15);
+    EXPECT_EQ(s.count(15, 0, 420, 639, 479), 0);
+}
+
+TEST_F(Editor, MainListEnterEscapeRestoresTheSheet) {
+    starter_libs();
+    copy_from_bin("KW.CFG");
+    copy_from_bin("EXAMPLE.KW2");
+    RunResult r = run("shot a.png Enter shot b.png Down*3 shot c.png Esc shot d.png Esc shot e.png" + QUIT,
+                "EXAMPLE");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    Shot a = shot("a.png"), b = shot("b.png"), c = shot("c.png"), d = shot("d.png"), e = shot("e.png");
+    // The list at (0, 20): seven items, "Attribute" the widest, highlighted.
+    EXPECT_TRUE(b.text(12, 35, "File", 15));
+    EXPECT_TRUE(b.text(12, 45, "Get", 15));
+    EXPECT_EQ(b.at(3, 50), 12) << "double frame in COL_MENU";
+    EXPECT_EQ(b.at(4, 50), 12);
+    EXPECT_EQ(b.at(5, 50), 0);
+    EXPECT_EQ(c.at(9, 55 + 9), 15) << "bar moved to Place";
+    EXPECT_TRUE(d.same_area(a, 0, 0, 639, 479));
+    EXPECT_TRUE(e.same_area(a, 0, 0, 639, 479));
+}
+
+TEST_F(Editor, ZoomMenuChangesTheViewAndItsFlags) {
+    starter_libs();
+    copy_from_bin("KW.CFG");
+    copy_from_bin("EXAMPLE.KW2");
+    RunResult r = run("shot z0.png Z shot m0.png O shot m1.png O shot m2.png O i shot back1.png "
+                "Enter Down Enter shot m2b.png S-Esc shot main.png" + QUIT,
+                "EXAMPLE");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    Shot m0 = shot("m0.png"), m1 = shot("m1.png"), m2 = shot("m2.png");
+    EXPECT_TRUE(m0.text(0, 0, "Zoom", 15));
+    EXPECT_TRUE(m0.text(0, 10, "In", 9));
+    EXPECT_TRUE(m0.text(32, 10, "Out", 15));
+    EXPECT_TRUE(m1.text(0, 10, "In  Out", 15));
+    EXPECT_TRUE(m2.text(0, 10, "In", 15));
+    EXPECT_TRUE(m2.text(32, 10, "Out", 9));
+    EXPECT_FALSE(m1.same_area(m0, 0, 20, 639, 479)) << "zoomed out";
+    EXPECT_FALSE(m2.same_area(m1, 0, 20, 639, 479));
+    // O at zoom 2 does nothing; i zooms back in.
+    EXPECT_TRUE(shot("back1.png").same_area(m1, 0, 20, 639, 479));
+    // From the list: "Out" again.
+    EXPECT_TRUE(shot("m2b.png").same_area(m2, 0, 20, 639, 479));
+    EXPECT_TRUE(shot("main.png").text(0, 0, MAIN_TITLE, 14));
+}
+
+TEST_F(Editor, MacrosFromTheConfigurationReplayWithWaits) {
+    starter_libs();
+    copy_from_bin("EXAMPLE.KW2");
+    // F4 opens Zoom and waits: the user zooms out twice and ends the wait
+    // with Enter (opening the Zoom list), then the macro chooses In and
+    // leaves the menu.
+    cfg("LIB TTL\nLIB DISCRETE\nLIB ANALOG\nLIB CONN\nLIB_PRINT_INH\nF4 Z#WI#E\nc zo#e\n");
+    RunResult r = run("F4 O O Enter shot macro.png C-c shot ctrl.png" + QUIT, "EXAMPLE");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    RunResult ref = run("Z O shot ref1.png O shot ref2.png Esc" + QUIT, "EXAMPLE");
+    EXPECT_EQ(ref.status, 0);
+    Shot m = shot("macro.png"), c = shot("ctrl.png");
+    EXPECT_TRUE(m.text(0, 0, MAIN_TITLE, 14)) << "the macro left the Zoom menu";
+    EXPECT_TRUE(m.same_area(shot("ref1.png"), 0, 20, 639, 479)) << "zoom 1 after the macro";
+    EXPECT_TRUE(c.same_area(shot("ref2.png"), 0, 20, 639, 479)) << "Ctrl+C zoomed out again";
+}
+
+TEST_F(Editor, ErrorLogFileIsCreatedWhenAsked) {
+    cfg("ERROR_LOG\n");
+    RunResult r = run(QUIT);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(fs::exists(dir / "KW2.$ER"));
+}
+
+}  // namespace
