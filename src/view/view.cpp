@@ -31,15 +31,23 @@ constexpr uint8_t ARROW_ROWS[32] = {
 
 bool arrow_shown = false;
 int16_t arrow_x = 0, arrow_y = 0;
+ClipRect arrow_clip{0, 0, 0, 0};  // the clip the shown arrow was painted under
 
 int16_t sat16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
 
-// The arrow is always painted under the sheet window's clip, whatever clip
-// the caller has set, so that hiding removes exactly what showing drew.
-void paint_arrow() {
+// The arrow is shown under the sheet window's clip, whatever clip the caller
+// has set, and hidden under the same clip even when the window has moved in
+// between (a scroll changes the window before the arrow is taken away), so
+// that hiding removes exactly what showing drew.
+void paint_arrow(bool showing) {
     ClipRect saved;
     gr_get_clip(saved);
-    view_clip();
+    if (showing) {
+        view_clip();
+        gr_get_clip(arrow_clip);
+    } else {
+        gr_set_clip(arrow_clip);
+    }
     gr_put_bits(arrow_x, arrow_y, ARROW_ROWS, 16, 16, COL_CURSOR_EDGE, ROP_XOR);
     gr_set_clip(saved);
 }
@@ -231,14 +239,14 @@ int zoom_out() {
 
 int cursor_show() {
     if (arrow_shown) return 1;
-    paint_arrow();
+    paint_arrow(true);
     arrow_shown = true;
     return 0;
 }
 
 int cursor_hide() {
     if (!arrow_shown) return 1;
-    paint_arrow();
+    paint_arrow(false);
     arrow_shown = false;
     return 0;
 }

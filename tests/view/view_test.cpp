@@ -257,6 +257,16 @@ TEST_F(ViewTest, CursorArrowIsDrawnAndRemovedByXor) {
     EXPECT_EQ(cursor_set_pos(639, 479), 0);
 }
 
+TEST_F(ViewTest, ArrowIsTakenAwayUnderTheClipItWasShownWith) {
+    const Screen before = grab();
+    cursor_show();
+    // The window changes before the arrow is hidden (as in a scroll), here
+    // to one whose screen rectangle ends left of the arrow.
+    view_right = int16_t(view_left + 300);
+    cursor_hide();
+    EXPECT_TRUE(same_screen(before, grab()));
+}
+
 TEST_F(ViewTest, ArrowFollowsTheCursorAcrossAScroll) {
     cursor_show();
     cursor_to(620, 230);  // scrolls and redraws under the arrow
