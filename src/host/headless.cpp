@@ -112,6 +112,7 @@ void headless_start(std::vector<ScriptItem> items, const std::string& final_shot
     h.poll_keyboard = poll_keyboard;
     h.before_mouse_read = before_mouse_read;
     h.console_key = console_key;
+    h.has_terminal = [] { return false; };
     host_set_hooks(h);
 }
 

@@ -37,7 +37,10 @@ int con_read_key() {
 void con_push_key(int ch) { queued.push_back(ch & 0xFF); }
 void con_clear_keys() { queued.clear(); }
 
-bool con_is_terminal() { return isatty(STDIN_FILENO) == 1; }
+bool con_is_terminal() {
+    if (host_hooks().has_terminal) return host_hooks().has_terminal();
+    return isatty(STDIN_FILENO) == 1;
+}
 
 void con_suspend_for_shell() {
     std::fflush(stdout);
@@ -51,7 +54,7 @@ void con_resume_after_shell() {
 }
 
 int con_read_terminal_key() {
-    if (!con_is_terminal()) return 'n';
+    if (isatty(STDIN_FILENO) != 1) return 'n';
     std::fflush(stdout);
     termios saved{};
     if (tcgetattr(STDIN_FILENO, &saved) != 0) return 'n';

@@ -20,7 +20,8 @@ int con_read_key();
 void con_push_key(int ch);
 void con_clear_keys();
 
-// True when the standard input is a terminal a shell could use.
+// True when the standard input is a terminal a shell could use (never in a
+// headless run).
 bool con_is_terminal();
 // Before running a shell on the terminal: hide the window, restore the
 // terminal. After: show the window again and drop keys typed meanwhile.

@@ -28,6 +28,9 @@ struct HostHooks {
     void (*poll_keyboard)(HostPoll why) = nullptr;
     void (*before_mouse_read)() = nullptr;
     int (*console_key)() = nullptr;            // blocking; 0..255
+    // Whether a shell could use the terminal; null: the standard input is
+    // asked. A headless run has no user at a terminal.
+    bool (*has_terminal)() = nullptr;
     void (*suspend)() = nullptr;                // shell escape begins
     void (*resume)() = nullptr;                 // shell escape ends
     void (*tone)(bool on, std::uint16_t hz) = nullptr;

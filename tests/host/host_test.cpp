@@ -13,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "host/headless.h"
 #include "host/host.h"
 #include "host/png_shot.h"
 #include "host/script.h"
 #include "host/sdl_keymap.h"
 #include "host/sjis.h"
+#include "machine/clock.h"
+#include "machine/console.h"
+#include "machine/host_hooks.h"
 #include "machine/keyboard_bios.h"
 #include "machine/mouse_driver.h"
 #include "machine/vga.h"
@@ -294,6 +298,34 @@ TEST(PngShot, IndexedRoundTripAndRefusals) {
             EXPECT_EQ(back[static_cast<std::size_t>(y * 640 + x)], (y == 5 && (x == 8 || x == 15)) ? 12 : 0)
                 << x << "," << y;
     vga_reset();
+}
+
+// In process, before the script runs out: console keys come from the script
+// (mouse tokens passed over), a headless run never offers a terminal, and a
+// key waits until the program looks at an empty buffer.
+TEST(Headless, ConsoleAndKeyboardTakeScriptItemsInTurn) {
+    std::vector<ScriptItem> items;
+    std::string err;
+    ASSERT_EQ(script_parse("mouse 5 5 y S-Right z q", items, err), 0);
+    kbd_clear();
+    headless_start(items, "");
+    EXPECT_FALSE(con_is_terminal());
+    EXPECT_TRUE(clock_is_virtual());
+    EXPECT_EQ(con_read_key(), 'y');
+    EXPECT_EQ(kbd_count(), 0);
+    EXPECT_EQ(kbd_shift_state(), KBD_LSHIFT);  // looking at the keyboard takes S-Right
+    EXPECT_EQ(kbd_count(), 1);
+    KbdPair p{};
+    ASSERT_TRUE(kbd_key_waiting(&p));
+    EXPECT_EQ(p.scan, 0x4D);
+    EXPECT_EQ(headless_remaining(), 2u);  // still one key at a time
+    kbd_read_key();
+    EXPECT_EQ(kbd_read_key().ch, 'z');
+    EXPECT_EQ(kbd_shift_state(), 0);
+    EXPECT_EQ(headless_remaining(), 0u);
+    host_clear_hooks();
+    clock_set_virtual(false);
+    kbd_clear();
 }
 
 // --- whole runs of host_demo ---
