@@ -80,6 +80,27 @@ TEST(LibFormat, EdgeLayoutsAreAccepted) {
     EXPECT_EQ(validate(lib), LIBF_OK);
 }
 
+TEST(LibFormat, ImagesMustFitTheTurningPiece) {
+    // 20 by 15 units: the full image has 151 rows of 26 bytes (3926, within
+    // the compiler's limit) and fits the editor's 8000-byte piece either way.
+    fixture::Pattern big{"BIG", 20, 15, {std::string(201, '*')}};
+    fixture::Part p;
+    p.names = {"P"};
+    p.pattern = 0;
+    Bytes lib = fixture::build({big}, {p});
+    LibLayout l;
+    ASSERT_EQ(validate(lib, &l), LIBF_OK);
+    EXPECT_EQ(lib_get16(&lib[l.images]), 201);
+    EXPECT_EQ(lib_get16(&lib[l.images + 2]), 151);
+
+    // 4000 by 9 dots still lies inside the image area (4504 bytes) but turned
+    // a quarter it needs 8004.
+    ASSERT_GE(l.pool - l.images, 4504);
+    fixture::put16(lib, l.images, 4000);
+    fixture::put16(lib, l.images + 2, 9);
+    EXPECT_EQ(validate(lib), LIBF_DAMAGED);
+}
+
 // Each case damages the example (offsets as in ExampleLibraryIsByteExactAndValid).
 struct Damage {
     const char* what;
