@@ -4,11 +4,19 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include <string>
 #include <vector>
 
 #include "config/settings.h"
+#include "machine/host_hooks.h"
+#include "machine/vga.h"
+#include "platform/gr.h"
+#include "view/draw.h"
+#include "view/view.h"
 #include "files/file_menu.h"
 #include "files_fixture.h"
 #include "machine/console.h"
@@ -261,6 +269,60 @@ TEST_F(FileMenu, ShellEscapeWithoutATerminalSaysSo) {
     type({ch('m'), enter()});
     EXPECT_EQ(file_menu(), 0);
     EXPECT_EQ(messages(), "No terminal for the shell.\n");
+    EXPECT_FALSE(ran_dry());
+}
+
+int suspends = 0, resumes = 0;
+
+// The whole screen as colour indexes.
+std::vector<uint8_t> screen() {
+    std::vector<uint8_t> v;
+    for (int y = 0; y < vga_height(); ++y)
+        for (int x = 0; x < vga_width(); ++x) v.push_back(vga_pixel(x, y));
+    return v;
+}
+
+TEST_F(FileMenu, ShellEscapeRunsTheShellAndComesBackToTheSameScreen) {
+    std::ofstream(dir + "/fakesh") << "#!/bin/sh\n"
+                                      "echo \"args=$#\" >> shell.txt\n";
+    ASSERT_EQ(::chmod((dir + "/fakesh").c_str(), 0755), 0);
+    ::setenv("SHELL", (dir + "/fakesh").c_str(), 1);
+    HostHooks h = host_hooks();
+    h.has_terminal = [] { return true; };
+    h.suspend = [] { ++suspends; };
+    h.resume = [] { ++resumes; };
+    host_set_hooks(h);
+
+    for (bool svga : {false, true}) {
+        svga_requested = svga;
+        gr_close();
+        gr_open();
+        view_init();
+        add_junction(100, 100);
+        redraw_all();
+        show_position();
+        show_free();
+        cursor_show();
+        const ClipRect clip = gr_get_clip();
+        const std::vector<uint8_t> before = screen();
+        suspends = resumes = 0;
+        shell_escape();
+        EXPECT_EQ(suspends, 1);
+        EXPECT_EQ(resumes, 1);
+        EXPECT_EQ(vga_width(), svga ? 800 : 640);
+        EXPECT_TRUE(screen() == before) << "sheet, status lines and cursor redrawn as they were";
+        const ClipRect now = gr_get_clip();
+        EXPECT_EQ(now.left, clip.left);
+        EXPECT_EQ(now.bottom, clip.bottom);
+        EXPECT_TRUE(cursor_is_shown());
+        cursor_hide();
+        store_clear();
+    }
+    ::unsetenv("SHELL");
+    svga_requested = false;
+    std::ifstream in("shell.txt");
+    std::string ran((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(ran, "args=0\nargs=0\n") << "started twice, without arguments";
     EXPECT_FALSE(ran_dry());
 }
 

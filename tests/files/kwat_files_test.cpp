@@ -1,0 +1,220 @@
+// The File menu in whole runs of the real kwat: started headless in a
+// directory of its own, driven by a key script, judged by the files it
+// leaves, its exit status and its screenshots.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/png_shot.h"
+#include "platform/font.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string bin_dir() {
+    const char* b = std::getenv("KW_BIN");
+    return b ? b : KW_BINARY_DIR "/bin";
+}
+
+Bytes bytes_of(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_bytes(const fs::path& p, const Bytes& b) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    bool ok = false;
+    int at(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? -1 : px[size_t(y * w + x)]; }
+    // s written at (x, y) in colour on colour 0, cell by cell.
+    bool text(int x, int y, const std::string& s, int colour) const {
+        for (size_t i = 0; i < s.size(); ++i) {
+            uint8_t c = uint8_t(s[i]);
+            for (int r = 0; r < 8; ++r) {
+                uint8_t bits = font8_table[size_t(c & 0x7F) * 8 + size_t(r)];
+                for (int b = 0; b < 8; ++b) {
+                    int p = at(x + 8 * int(i) + b, y + 1 + r);
+                    if ((bits & (0x80 >> b)) ? p != colour : p != 0) return false;
+                }
+            }
+        }
+        return true;
+    }
+};
+
+class KwatFiles : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kwfiles_" + std::to_string(::getpid()) + "_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // kwat also looks for KW.CFG beside itself; a copy of its own keeps
+        // the build directory's configuration out of these runs.
+        fs::copy_file(bin_dir() + "/kwat", dir / "kwat");
+        for (const char* l : {"TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB"})
+            fs::copy_file(fs::path(bin_dir()) / l, dir / l);
+        example = bytes_of(fs::path(bin_dir()) / "EXAMPLE.KW2");
+        ASSERT_GT(example.size(), 60u);
+        write_bytes(dir / "EXAMPLE.KW2", example);
+        cfg("");
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+    void cfg(const std::string& extra) {
+        std::ofstream(dir / "KW.CFG", std::ios::binary)
+            << "LIB_PRINT_INH\nLIB TTL\nLIB DISCRETE\nLIB ANALOG\nLIB CONN\n" << extra;
+    }
+    // Runs kwat headless with a script and arguments; returns the exit status.
+    int run(const std::string& script, const std::string& args = "") {
+        std::ofstream(dir / "script.txt") << script << "\n";
+        std::string cmd = "cd '" + dir.string() + "' && ./kwat --headless --script script.txt " + args +
+                          " >out.txt 2>err.txt </dev/null";
+        int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    Shot shot(const std::string& name) {
+        Shot s;
+        s.ok = png_read_indexed((dir / name).string(), &s.w, &s.h, s.px, nullptr) == 0;
+        return s;
+    }
+    Bytes example;
+};
+
+const std::string QUIT = " F Q y";
+
+TEST_F(KwatFiles, SavingALoadedDrawingWritesItsBytesWithWorkingFlagsCleared) {
+    // Working flag bits in the file are dropped on loading, so the copy
+    // holds only bits 0..3, whatever the source carried.
+    Bytes noisy = example;
+    noisy[60 + 1] |= 0xF0;
+    write_bytes(dir / "IN.KW2", noisy);
+    ASSERT_EQ(run("F S S-BS \"copy\" Enter" + QUIT, "in"), 0);
+    Bytes copy = bytes_of(dir / "COPY.KW2");
+    EXPECT_EQ(copy, example);
+    EXPECT_EQ(bytes_of(dir / "IN.KW2"), noisy);
+}
+
+TEST_F(KwatFiles, SavingOverAnExistingFileAsksAndKeepsABackupWhenConfigured) {
+    const Bytes old_file = Bytes(example.begin(), example.begin() + 60);
+    struct Case {
+        const char* what;
+        const char* cfg;
+        const char* answer;
+        bool replaced;
+        bool backup;
+    } cases[] = {
+        {"No", "BACKUP_FILE\n", "n", false, false},
+        {"Shift+Escape", "BACKUP_FILE\n", "S-Esc", false, false},
+        {"Yes without BACKUP_FILE", "", "y", true, false},
+        {"Yes with BACKUP_FILE", "BACKUP_FILE\n", "y", true, true},
+    };
+    for (const Case& c : cases) {
+        cfg(c.cfg);
+        fs::remove(dir / "OLD.BAK");
+        write_bytes(dir / "OLD.KW2", old_file);
+        EXPECT_EQ(run(std::string("F S S-BS \"old\" Enter shot ask.png ") + c.answer + QUIT, "EXAMPLE"), 0)
+            << c.what;
+        EXPECT_TRUE(shot("ask.png").text(0, 0, "File \"OLD.KW2\" exists : Overwrite OK?", 15)) << c.what;
+        EXPECT_EQ(bytes_of(dir / "OLD.KW2"), c.replaced ? example : old_file) << c.what;
+        EXPECT_EQ(fs::exists(dir / "OLD.BAK"), c.backup) << c.what;
+        if (c.backup) {
+            EXPECT_EQ(bytes_of(dir / "OLD.BAK"), old_file);
+        }
+    }
+}
+
+TEST_F(KwatFiles, ALoadedFileOfAnotherExtensionIsSavedUnderTheDataExtension) {
+    write_bytes(dir / "plan.dat", example);
+    ASSERT_EQ(run("F L S-BS \"plan.dat\" Enter F S shot offer.png Enter" + QUIT), 0);
+    EXPECT_TRUE(shot("offer.png").text(80, 10, "PLAN.KW2", 15));
+    EXPECT_EQ(bytes_of(dir / "PLAN.KW2"), example);
+}
+
+TEST_F(KwatFiles, APatternMatchingNothingChangesNothing) {
+    ASSERT_EQ(run("shot before.png F L S-BS \"*.XYZ\" Enter shot after.png" + QUIT), 0);
+    Shot a = shot("before.png"), b = shot("after.png");
+    ASSERT_TRUE(a.ok && b.ok);
+    // Only the menu rows differ: the main menu is back, the sheet untouched.
+    EXPECT_TRUE(std::equal(a.px.begin() + 20 * a.w, a.px.end(), b.px.begin() + 20 * b.w));
+}
+
+TEST_F(KwatFiles, QuitWithUnsavedDataAsksToSaveFirst) {
+    // A load that fails part way leaves its records as unsaved data.
+    Bytes cut = example;
+    cut.resize(cut.size() - 3);
+    write_bytes(dir / "CUT.KW2", cut);
+    ASSERT_EQ(run("Enter F Q shot save.png n shot quit.png y", "cut"), 0);
+    EXPECT_TRUE(shot("save.png").text(0, 0, "Current data not saved. Save?", 15));
+    EXPECT_TRUE(shot("quit.png").text(0, 0, "Quit OK?", 15));
+
+    // An empty drawing never asks.
+    ASSERT_EQ(run("F Q shot quit.png y"), 0);
+    EXPECT_TRUE(shot("quit.png").text(0, 0, "Quit OK?", 15));
+}
+
+TEST_F(KwatFiles, PinFileBesideTheSavedDrawing) {
+    cfg("PIN_INFO_FILE\n");
+    ASSERT_EQ(run("F S S-BS \"board\" Enter" + QUIT, "EXAMPLE"), 0);
+    Bytes pin = bytes_of(dir / "BOARD.PIN");
+    std::string text(pin.begin(), pin.end());
+    ASSERT_FALSE(text.empty());
+    // Every line ends in CR LF; headings name a reference and a value,
+    // pin lines carry x, y, the reference and the pin number.
+    std::istringstream in(text);
+    std::string line;
+    int headings = 0, pins = 0;
+    while (std::getline(in, line)) {
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(line.back(), '\r') << line;
+        if (line.rfind("; ", 0) == 0) {
+            ++headings;
+        } else {
+            int x = 0, y = 0, n = 0;
+            char ref[16] = {};
+            EXPECT_EQ(std::sscanf(line.c_str(), "   %4d %4d %8s %d", &x, &y, ref, &n), 4) << line;
+            ++pins;
+        }
+    }
+    EXPECT_GT(headings, 0);
+    EXPECT_GT(pins, headings);
+    EXPECT_NE(text.find("; U2       74LS00\r\n"), std::string::npos) << text;
+}
+
+TEST_F(KwatFiles, SavingWhereNoFileCanBeCreatedSaysSo) {
+    ASSERT_EQ(run("F S S-BS \"nodir/x\" Enter shot err.png Enter" + QUIT, "EXAMPLE"), 0);
+    const std::string m = "File \"NODIR/X.KW2\" open error.";
+    Shot s = shot("err.png");
+    EXPECT_TRUE(s.text(0, 10, m, 15));
+    EXPECT_TRUE(s.text(8 * int(m.size()) + 20, 10, "Hit any key.", 15));
+}
+
+// A headless run has no terminal to give a shell (the unit tests run the
+// shell itself).
+TEST_F(KwatFiles, ShellEscapeWithoutATerminalTellsTheUser) {
+    ASSERT_EQ(run("F M shot msg.png Enter" + QUIT), 0);
+    EXPECT_TRUE(shot("msg.png").text(0, 10, "No terminal for the shell.", 15));
+}
+
+}  // namespace
