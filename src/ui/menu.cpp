@@ -205,6 +205,8 @@ int choice_list(int n, const char* const* items, int rows, int x, int y,
 
 int menu_run(const MenuDef& menu) {
     std::array<int16_t, LIST_MAX_ROWS> flags{};
+    // A menu is one list without scrolling: its items fit the flag table.
+    if (menu.count < 1 || menu.count > LIST_MAX_ROWS) return -1;
     bool redraw = true;
     for (;;) {
         if (redraw) {
