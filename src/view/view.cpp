@@ -31,24 +31,27 @@ constexpr uint8_t ARROW_ROWS[32] = {
 
 bool arrow_shown = false;
 int16_t arrow_x = 0, arrow_y = 0;
-ClipRect arrow_clip{0, 0, 0, 0};  // the clip the shown arrow was painted under
+ClipRect arrow_clip{0, 0, 0, 0};  // the clip and colour the shown arrow
+uint8_t arrow_colour = 0;         // was painted with
 
 int16_t sat16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
 
 // The arrow is shown under the sheet window's clip, whatever clip the caller
-// has set, and hidden under the same clip even when the window has moved in
-// between (a scroll changes the window before the arrow is taken away), so
-// that hiding removes exactly what showing drew.
+// has set, and hidden under the same clip and in the same colour even when
+// the window or the colour setting changed in between (a scroll changes the
+// window before the arrow is taken away), so that hiding removes exactly
+// what showing drew.
 void paint_arrow(bool showing) {
     ClipRect saved;
     gr_get_clip(saved);
     if (showing) {
         view_clip();
         gr_get_clip(arrow_clip);
+        arrow_colour = COL_CURSOR_EDGE;
     } else {
         gr_set_clip(arrow_clip);
     }
-    gr_put_bits(arrow_x, arrow_y, ARROW_ROWS, 16, 16, COL_CURSOR_EDGE, ROP_XOR);
+    gr_put_bits(arrow_x, arrow_y, ARROW_ROWS, 16, 16, arrow_colour, ROP_XOR);
     gr_set_clip(saved);
 }
 

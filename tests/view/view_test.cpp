@@ -262,7 +262,9 @@ TEST_F(ViewTest, ArrowIsTakenAwayUnderTheClipItWasShownWith) {
     cursor_show();
     // The window changes before the arrow is hidden (as in a scroll), here
     // to one whose screen rectangle ends left of the arrow.
+    // The colour setting changes too (the option menus).
     view_right = int16_t(view_left + 300);
+    COL_CURSOR_EDGE = 9;
     cursor_hide();
     EXPECT_TRUE(same_screen(before, grab()));
 }
