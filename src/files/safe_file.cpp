@@ -1,5 +1,7 @@
 #include "files/safe_file.h"
 
+#include <sys/stat.h>
+
 #include "files/datafile.h"
 #include "machine/dosfs.h"
 
@@ -20,6 +22,8 @@ int safe_put(std::FILE* f, const void* data, std::size_t n) {
 int SafeFile::open(const std::string& path) {
     discard();
     target = path;
+    struct stat st {};
+    target_mode = ::stat(dos_resolve(target).c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
     DosNameParts p = dos_split_name(path);
     std::string dir = p.drive + p.dir;
     // DOS-style 8.3 names, so the temporary file is as valid a name as any
@@ -55,7 +59,10 @@ int SafeFile::finish() {
 }
 
 int SafeFile::commit() {
-    if (temp.empty() || dos_rename(temp, target) != 0) return -106;
+    if (temp.empty()) return -106;
+    // The new file takes the place of the old one, so it keeps its mode.
+    if (target_mode >= 0) ::chmod(dos_resolve(temp).c_str(), static_cast<mode_t>(target_mode));
+    if (dos_rename(temp, target) != 0) return -106;
     temp.clear();
     return 0;
 }

@@ -14,6 +14,7 @@ struct SafeFile {
     std::string target;
     std::string temp;
     std::FILE* f = nullptr;
+    int target_mode = -1;  // permission bits of the file being replaced
 
     SafeFile() = default;
     SafeFile(const SafeFile&) = delete;

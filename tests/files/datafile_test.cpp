@@ -391,6 +391,17 @@ TEST_F(DataFile, OverwriteQuestionAndBackup) {
     EXPECT_FALSE(ran_dry());
 }
 
+TEST_F(DataFile, AReplacedFileKeepsItsPermissions) {
+    put_file("AMP.KW2", header());
+    ASSERT_EQ(::chmod("AMP.KW2", 0640), 0);
+    BACKUP_FILE = true;
+    type({ch('y')});
+    ASSERT_EQ(datafile_write("amp", nullptr, 0), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat("AMP.KW2", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
 TEST_F(DataFile, BackupOfANewFileIsNotMade) {
     BACKUP_FILE = true;
     ASSERT_EQ(datafile_write("fresh", nullptr, 0), 0);
