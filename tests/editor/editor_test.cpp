@@ -141,11 +141,12 @@ size_t occurrences(const std::string& s, const std::string& what) {
 
 TEST_F(Editor, StartsShowsTheMainMenuAndQuits) {
     starter_libs();
-    cfg("LIB TTL\nLIB_PRINT_INH\n");
+    cfg("lib    ttl   ; the logic library\n");
     RunResult r = run("shot start.png" + QUIT);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out.rfind("KWAT Version 2.5 1994-99\n", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("Reading  TTL.LIB  ...\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n1     74HC00\n"), std::string::npos) << "part names listed";
     Shot s = shot("start.png");
     ASSERT_TRUE(s.ok);
     EXPECT_EQ(s.w, 640);
