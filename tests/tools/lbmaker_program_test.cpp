@@ -44,6 +44,17 @@ TEST(LbmakerProgram, EverySourceErrorStopsWithItsLineAndStatus255) {
         {"empty pin name", "#DEF A\n1 1 1\nL1 1 - \\\n", "A\nOut of memory.   t.SRC:3\n"},
         {"image area full", repeat(13, [&](int i) { return "#PTN P" + std::to_string(i) + big.substr(6); }),
          "Out of memory.   t.SRC:" + std::to_string(12 * 153 + 1) + "\n"},
+        // 31-character pin names of 32 bytes each fill the string pool at the
+        // 467th pin of the fourth part: 2 + 4 * 3 + 1999 * 32 = 63982 bytes.
+        {"string pool full",
+         repeat(4, [](int p) {
+             return "#DEF P" + std::to_string(p) + "\n1 1 1\n" + repeat(511, [p](int j) {
+                        char name[40];
+                        std::snprintf(name, sizeof name, "N%05d%s", p * 511 + j, std::string(25, 'X').c_str());
+                        return "L0 1 - " + std::string(name) + "\n";
+                    }) + "#DEFEND\n";
+         }),
+         "P0\nP1\nP2\nP3\nOut of memory.   t.SRC:2011\n"},
         {"257th pattern", repeat(257, [](int i) { return blank_pattern("P" + std::to_string(i)); }),
          "Limit of PTN definition.   t.SRC:" + std::to_string(256 * 13 + 1) + "\n"},
         {"pattern name again", kPtn11 + "#ptn a 1 1\n", "Conflict PTN name.   t.SRC:14\n"},
