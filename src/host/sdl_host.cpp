@@ -60,10 +60,12 @@ bool close_shift = false;
 // Polls closer together than this are a program spinning on an empty
 // keyboard: it is idle, and the host waits on its event queue.
 constexpr Uint32 IDLE_POLL_GAP_MS = 3;
-constexpr int IDLE_WAIT_MS = 10;
+constexpr int IDLE_WAIT_MS = 20;  // an event ends the wait at once
 Uint32 last_empty_poll = 0;
 
 constexpr std::uint16_t TONE_AMPLITUDE = 2500;
+
+void close_idle_audio();
 
 int fitting_scale(int w, int h) {
     SDL_Rect r{};
@@ -228,6 +230,7 @@ void poll_keyboard(HostPoll why) {
     }
     update_shift();
     present(false);
+    close_idle_audio();
     if (why == HOST_POLL_SHIFT || kbd_count() > 0 || n > 0) return;
     Uint32 now = SDL_GetTicks();
     bool idle = why == HOST_POLL_WAIT || now - last_empty_poll < IDLE_POLL_GAP_MS;
@@ -273,6 +276,31 @@ void resume() {
     present(true);
 }
 
+void open_audio();
+
+// The audio device is open only around tones: an open device wakes its
+// thread for every sound buffer, even in silence, and a program that does
+// not beep should cost nothing. It is closed at the first poll a while after
+// the last tone.
+constexpr Uint32 AUDIO_LINGER_MS = 1000;
+Uint32 tone_off_at = 0;
+
+void tone(bool on, std::uint16_t) {
+    if (on) {
+        if (!audio) open_audio();
+        if (audio) SDL_PauseAudioDevice(audio, 0);
+    } else {
+        tone_off_at = SDL_GetTicks();
+    }
+}
+
+void close_idle_audio() {
+    if (audio && !spk_is_on() && SDL_GetTicks() - tone_off_at > AUDIO_LINGER_MS) {
+        SDL_CloseAudioDevice(audio);
+        audio = 0;
+    }
+}
+
 void audio_callback(void*, Uint8* stream, int len) {
     static std::uint32_t phase = 0;  // in 1/65536 of a period
     auto* out = reinterpret_cast<Sint16*>(stream);
@@ -291,7 +319,8 @@ void audio_callback(void*, Uint8* stream, int len) {
 }
 
 void open_audio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // silent without a device
+    NoLeakCheck quiet;  // the sound server's client library keeps allocations
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // silent without a device
     SDL_AudioSpec want{}, have{};
     want.freq = audio_rate;
     want.format = AUDIO_S16SYS;
@@ -301,7 +330,6 @@ void open_audio() {
     audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (audio == 0) return;
     audio_rate = have.freq;
-    SDL_PauseAudioDevice(audio, 0);
 }
 
 // The window's pixels back to palette indices: one sample per emulated
@@ -367,7 +395,6 @@ int sdl_start(const SdlOptions& options) {
     fit_to_mode();
     key_mod = static_cast<Uint16>(SDL_GetModState());
     SDL_StartTextInput();
-    open_audio();
     present(true);
 
     HostHooks h;
@@ -376,6 +403,7 @@ int sdl_start(const SdlOptions& options) {
     h.suspend = suspend;
     h.resume = resume;
     h.delay_ms = delay;
+    h.tone = tone;
     host_set_hooks(h);
     return 0;
 }
