@@ -28,6 +28,8 @@ constexpr int16_t MOUSE_DIALECT_MS = 1;
 
 // Numbers: range in the comment; values outside it are ignored by the reader
 // (MOUSE and SHEET are clamped instead).
+// MOUSE is the divisor as configured; the reader hands it to mouse_set_speed,
+// and the live value (changed by the mouse speed screen) is mouse_get_speed().
 extern int16_t MOUSE;                 // 4..32 clamped, default 8: mouse speed divisor
 extern int16_t SHEET;                 // 0..4 clamped, default 2: sheet size code
 extern int16_t DETAILED_MOVE_LIMIT;   // 1..255, default 16
