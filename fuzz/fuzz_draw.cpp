@@ -67,7 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int16_t dy = int16_t(data[4] | (data[5] << 8));
     std::array<uint8_t, SIZE_RECORD_MAX> rec{};
     std::memcpy(rec.data(), data + 6, std::min(size - 6, rec.size()));
-    if (rec[REC_TYPE] == OBJ_PART) rec[PART_SLOT + 1] = 0;  // mostly the loaded slot
+    if (rec[REC_TYPE] == OBJ_PART) {
+        // Slot 0 (loaded) or 1 (empty); parts 0 and 1 exist, 2 and 3 do not.
+        rec[PART_SLOT] &= 1;
+        rec[PART_SLOT + 1] = 0;
+        rec[PART_NUMBER] &= 3;
+        rec[PART_NUMBER + 1] = 0;
+    }
 
     zoom_index = int16_t(zoom);
     view_fit();
