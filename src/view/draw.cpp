@@ -2,14 +2,15 @@
 // the full redraw.
 #include "view/draw.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "config/settings.h"
 #include "model/hit.h"
 #include "model/store.h"
-#include "platform/gr.h"
 #include "library/library.h"
+#include "platform/gr.h"
 #include "view/draw_util.h"
 #include "view/view.h"
 
@@ -68,9 +69,13 @@ bool line_ends(const uint8_t* rec, ScreenPoint& a, ScreenPoint& b) {
     return a.x != b.x || a.y != b.y;
 }
 
+int16_t shifted(int v, int d) { return int16_t(std::clamp(v + d, -32768, 32767)); }
+
+// A line through two screen points, optionally shifted by (dx, dy) pixels
+// for the outer strokes of a thick bus.
 void plain_line(const ScreenPoint& a, const ScreenPoint& b, const DrawPen& pen, int dx = 0, int dy = 0) {
-    int16_t x1 = int16_t(a.x + dx), y1 = int16_t(a.y + dy);
-    int16_t x2 = int16_t(b.x + dx), y2 = int16_t(b.y + dy);
+    const int16_t x1 = shifted(a.x, dx), y1 = shifted(a.y, dy);
+    const int16_t x2 = shifted(b.x, dx), y2 = shifted(b.y, dy);
     if (y1 == y2)
         gr_hline(x1, x2, y1, pen.colour, pen.rop);
     else if (x1 == x2)
@@ -159,8 +164,7 @@ void draw_bus(const uint8_t* rec, int mode) {
 void draw_label(const uint8_t* rec, int mode) {
     uint8_t text[1 + LABEL_TEXT_MAX];
     draw_text_small(rec_x(rec), rec_y(rec), draw_field_text(rec + LABEL_TEXT, LABEL_TEXT_MAX, text),
-                    COL_LABEL,
-                    (rec_flags(rec) & F_VERT) != 0, mode);
+                    COL_LABEL, (rec_flags(rec) & F_VERT) != 0, mode);
 }
 
 void draw_tag(const uint8_t* rec, int mode) {
