@@ -49,9 +49,6 @@ TEST_F(Menu, PromptLineReplacesTheItemRowAndKeepsTheClip) {
     EXPECT_TRUE(blank(0, 10, 511, 19));
 }
 
-// Visible row 0 of a 14-item list at (0, 20) shows item `first`.
-bool list_top_is(int first) { return UiTest::text_at(12, 25, FOURTEEN[static_cast<size_t>(first)], 15); }
-
 TEST_F(Menu, ListMovesScrollsAndChooses) {
     struct Case {
         const char* name;
