@@ -123,3 +123,56 @@ TEST_F(VideoTest, OpenChoosesModeClearsAndCloseRestoresEarlierMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaves the Graphics Controller as no operation would want it: write mode
+// 2 with read mode 1, AND with a rotate, a narrow bit mask, another plane
+// selected for reads.
+void scramble_registers() {
+    vga_out16(VGA_PORT_GC, 0x0A05);
+    vga_out16(VGA_PORT_GC, 0x0B03);
+    vga_out16(VGA_PORT_GC, 0x1108);
+    vga_out16(VGA_PORT_GC, 0x0501);
+    vga_out16(VGA_PORT_GC, 0x0A00);
+    vga_out16(VGA_PORT_GC, 0x0204);
+}
+
+std::vector<uint8_t> saved(gr_save_bytes(8, 8, 71, 47));
+
+void draw_everything(bool scramble) {
+    static const uint8_t img[] = {10, 0, 2, 0, 0xF0, 0xC0, 0x3F, 0x40};
+    std::vector<void (*)()> ops = {
+        [] { gr_fill_box(0, 0, 200, 100, 6, 0); },
+        [] { gr_line(3, 4, 190, 90, 13, ROP_XOR, 1); },
+        [] { gr_box(10, 10, 50, 40, 9, ROP_SET); },
+        [] { gr_hline(5, 150, 60, 14, ROP_XOR); },
+        [] { gr_vline(77, 0, 99, 11, ROP_SET); },
+        [] { gr_pixel(100, 50, 3, ROP_XOR); },
+        [] { gr_put_image(61, 70, img, 12, ROP_SET); },
+        [] { gr_char8(120, 20, 0xC7, ROP_XOR); },
+        [] { gr_char8_vert(150, 30, 'Q', ROP_SET); },
+        [] { gr_text16(20, 80, "A\x82\xA0", ROP_XOR); },
+        [] { gr_move_rows(0, 0, 100, 30, 5); },
+        [] { gr_save_area(8, 8, 71, 47, saved.data()); },
+        [] { gr_restore_area(120, 50, saved.data()); },
+    };
+    for (auto op : ops) {
+        if (scramble) scramble_registers();
+        op();
+    }
+}
+
+}  // namespace
+
+TEST_F(VideoTest, OperationsProgramEveryRegisterTheyDependOn) {
+    draw_everything(false);
+    std::vector<uint8_t> clean = screen();
+    ASSERT_GT(inked(), 1000);
+    gr_clear_screen();
+    scramble_registers();
+    gr_clear_screen();
+    EXPECT_EQ(inked(), 0);
+    draw_everything(true);
+    EXPECT_TRUE(screen() == clean);
+}
