@@ -342,8 +342,8 @@ int shot_from_window(const std::string& path) {
     std::vector<std::uint32_t> px(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh));
     int rc = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), ow * 4);
     SDL_RenderPresent(renderer);
-    if (rc != 0) return -1;
-    int s = std::max(1, std::min(ow / tex_w, oh / tex_h));
+    if (rc != 0 || ow < tex_w || oh < tex_h) return -1;  // the window never got the mode's size
+    int s = std::min(ow / tex_w, oh / tex_h);
     int x0 = (ow - tex_w * s) / 2, y0 = (oh - tex_h * s) / 2;
     std::vector<std::uint8_t> idx(static_cast<std::size_t>(tex_w) * static_cast<std::size_t>(tex_h));
     PngPalette pal{};

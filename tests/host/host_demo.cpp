@@ -11,6 +11,7 @@
 //           colour 10, 12 with Shift, 13 with Ctrl
 //   argument "console": asks "Continue? (y/n)" on the console first and
 //           ends with 9 unless the answer is "y"
+//   argument "svga": asks for the 800 x 600 mode and prints the size it got
 // It prints its arguments and, at the end, the beep count.
 #include <cstdio>
 #include <cstring>
@@ -34,7 +35,9 @@ int demo_main(int argc, char** argv) {
         std::printf("\nconsole %c\n", k);
         if (k != 'y') return 9;
     }
+    if (argc > 1 && std::strcmp(argv[1], "svga") == 0) svga_requested = true;
     gr_open();
+    std::printf("screen %dx%d\n", scr_max_x + 1, scr_max_y + 1);
     mouse_open();
     gr_box(0, 0, scr_max_x, scr_max_y, 9, ROP_SET);
     int n = 0, px = 320, py = 240;

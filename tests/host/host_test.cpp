@@ -455,6 +455,32 @@ TEST(HeadlessRun, EndingsAndStatus) {
     EXPECT_EQ(h, 400);
 }
 
+TEST(HeadlessRun, NoSvgaRefusesTheLargeMode) {
+    struct Case {
+        const char* args;
+        const char* screen;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"svga", "screen 800x600", 800, 600},
+        {"--no-svga svga", "screen 640x480", 640, 480},
+        {"--no-svga", "screen 640x480", 640, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string dir = temp_dir();
+        ChildRun r = run_demo(dir, "q", c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.screen), std::string::npos) << r.out;
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> px;
+        ASSERT_EQ(png_read_indexed(dir + "/final.png", &w, &h, px, nullptr), 0);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        EXPECT_EQ(px[static_cast<std::size_t>(w - 1)], 9);  // the frame reaches the right edge
+    }
+}
+
 TEST(HeadlessRun, ScriptFromStandardInputAndBadScripts) {
     std::string dir = temp_dir();
     ChildRun r = run_in(dir, "sh -c \"printf 'a q' | " + std::string(HOST_DEMO) + " --script - --screenshot final.png\"");
@@ -496,18 +522,21 @@ TEST(SdlRun, WindowUnderXvfbMatchesHeadless) {
     struct Case {
         const char* ending;
         int status;
+        const char* demo_args;
     };
-    std::vector<Case> cases = {{"q", 0}};
+    std::vector<Case> cases = {{"q", 0, ""}};
 #ifdef WM_CLOSE
-    cases.push_back({"close", 6});
+    cases.push_back({"close", 6, ""});
 #endif
+    // The window follows the mode: 800 x 600 after text mode's 640 x 400.
+    cases.push_back({"q", 0, "svga"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ending);
         std::string dir = temp_dir();
         std::ofstream(dir + "/drive.sh") <<
             "#!/bin/sh\n"
             "# Started inside xvfb-run: opens the window, types, ends the run.\n"
-            "SDL_AUDIODRIVER=dummy \"$1\" --scale 1 --screenshot sdl.png >demo_out.txt 2>demo_err.txt &\n"
+            "SDL_AUDIODRIVER=dummy \"$1\" --scale 1 --screenshot sdl.png $4 >demo_out.txt 2>demo_err.txt &\n"
             "pid=$!\n"
             "win=\n"
             "for i in $(seq 1 100); do\n"
@@ -536,9 +565,23 @@ TEST(SdlRun, WindowUnderXvfbMatchesHeadless) {
             "none";
 #endif
         ChildRun r = run_in(dir, "xvfb-run -a -s '-screen 0 1024x768x24' sh drive.sh " + std::string(HOST_DEMO) +
-                                     " " + c.ending + " " + closer, 90);
+                                     " " + c.ending + " " + closer + " " + c.demo_args, 90);
         ASSERT_EQ(r.status, c.status) << r.err << slurp(dir + "/demo_err.txt");
-        expect_shot(dir + "/sdl.png", headless);
+        if (*c.demo_args == 0) {
+            expect_shot(dir + "/sdl.png", headless);
+            continue;
+        }
+        std::string sdir = temp_dir();
+        ChildRun hs = run_demo(sdir, "a b Right Right S-Down C-Left Enter q", c.demo_args);
+        ASSERT_EQ(hs.status, 0) << hs.err;
+        std::vector<std::uint8_t> want, got;
+        int ww = 0, wh = 0, gw = 0, gh = 0;
+        ASSERT_EQ(png_read_indexed(sdir + "/final.png", &ww, &wh, want, nullptr), 0);
+        ASSERT_EQ(png_read_indexed(dir + "/sdl.png", &gw, &gh, got, nullptr), 0);
+        EXPECT_EQ(gw, 800);
+        EXPECT_EQ(gh, 600);
+        EXPECT_EQ(ww, 800);
+        EXPECT_TRUE(got == want) << "window and headless screens differ in 800 x 600";
     }
 }
 
