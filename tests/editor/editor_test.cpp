@@ -292,11 +292,42 @@ TEST_F(Editor, MacrosFromTheConfigurationReplayWithWaits) {
     EXPECT_TRUE(c.same_area(shot("ref2.png"), 0, 20, 639, 479)) << "Ctrl+C zoomed out again";
 }
 
+TEST_F(Editor, ErrorLogRecordsTheMessagesShown) {
+    cfg("ERROR_LOG\n");
+    // The file named on the command line does not exist: the load says so
+    // and waits for a key.
+    RunResult r = run("shot msg.png Space" + QUIT, "NOSUCH");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(shot("msg.png").text(0, 10, "Can not open \"NOSUCH.KW2\".", 15));
+    EXPECT_EQ(slurp(dir / "KW2.$ER"), "Can not open \"NOSUCH.KW2\".\n");
+
+    fs::remove(dir / "KW2.$ER");
+    cfg("");
+    run("Space" + QUIT, "NOSUCH");
+    EXPECT_FALSE(fs::exists(dir / "KW2.$ER")) << "no log without ERROR_LOG";
+}
+
 TEST_F(Editor, ErrorLogFileIsCreatedWhenAsked) {
     cfg("ERROR_LOG\n");
     RunResult r = run(QUIT);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(fs::exists(dir / "KW2.$ER"));
+}
+
+TEST_F(Editor, SvgaSettingOpensTheLargeScreen) {
+    cfg("SVGA_800X600\n");
+    RunResult big = run("shot big.png" + QUIT);
+    EXPECT_EQ(big.status, 0) << big.out << big.err;
+    Shot b = shot("big.png");
+    EXPECT_EQ(b.w, 800);
+    EXPECT_EQ(b.h, 600);
+    EXPECT_TRUE(b.text(0, 0, MAIN_TITLE, 14));
+    EXPECT_TRUE(b.text(512, 0, " 400, 290  C2", 15)) << "cursor in the middle of the larger screen";
+
+    // An adapter without the mode keeps 640 x 480.
+    RunResult small = run("shot small.png" + QUIT, "--no-svga");
+    EXPECT_EQ(small.status, 0);
+    EXPECT_EQ(shot("small.png").w, 640);
 }
 
 }  // namespace
