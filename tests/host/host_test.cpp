@@ -564,8 +564,14 @@ TEST(SdlRun, WindowUnderXvfbMatchesHeadless) {
 #else
             "none";
 #endif
-        ChildRun r = run_in(dir, "xvfb-run -a -s '-screen 0 1024x768x24' sh drive.sh " + std::string(HOST_DEMO) +
-                                     " " + c.ending + " " + closer + " " + c.demo_args, 90);
+        // xvfb-run -a can lose the race for a display number to another
+        // server starting at the same moment; one more try then.
+        ChildRun r;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            r = run_in(dir, "xvfb-run -a -s '-screen 0 1024x768x24' sh drive.sh " + std::string(HOST_DEMO) + " " +
+                                c.ending + " " + closer + " " + c.demo_args, 90);
+            if (r.err.find("xvfb-run: error") == std::string::npos) break;
+        }
         ASSERT_EQ(r.status, c.status) << r.err << slurp(dir + "/demo_err.txt");
         if (*c.demo_args == 0) {
             expect_shot(dir + "/sdl.png", headless);
