@@ -84,18 +84,14 @@ void gr_put_bits(int16_t x, int16_t y, const uint8_t* rows, int16_t width, int16
 // The same for a bit image (header + rows); widths above 2040 draw nothing.
 void gr_put_image(int16_t x, int16_t y, const uint8_t* image, uint8_t colour, uint16_t rop);
 
-// Saved area: width (multiple of 8), height, 4 (planes), 0, then plane 0..3
-// rows of width / 8 bytes. Screen-bounded; the buffer is untouched when the
+// Saved area: 16-bit width (a multiple of 8), 16-bit height, plane count
+// (4 on the PC/AT), 0, then each plane's rows of width / 8 bytes. Screen-bounded; the buffer is untouched when the
 // rectangle is not wholly on the screen.
 void gr_save_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer);
 void gr_restore_area(int16_t x, int16_t y, const uint8_t* buffer);
-// Bytes a saved area of this rectangle needs: 6 + 4 x rows x byte columns.
-constexpr std::size_t gr_save_bytes(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    int lx = x1 < x2 ? x1 : x2, rx = x1 < x2 ? x2 : x1;
-    int ty = y1 < y2 ? y1 : y2, by = y1 < y2 ? y2 : y1;
-    return 6 + 4 * static_cast<std::size_t>(by - ty + 1) *
-                   static_cast<std::size_t>(rx / 8 - lx / 8 + 1);
-}
+// Bytes a saved area of this rectangle needs: 6 + planes x rows x byte
+// columns (four planes on the PC/AT).
+std::size_t gr_save_bytes(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // Moves byte columns x1/8..x2/8 of rows y1..y2 so the top row lands on new_y
 // and clears the uncovered strip to colour 0. Not clipped.
 void gr_move_rows(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t new_y);
@@ -150,6 +146,7 @@ inline bool img_get_pixel(const uint8_t* image, int x, int y) {
 // Transforms; the destination receives header and rows. Copy, mirror and the
 // half turn keep the size; the quarter turns swap width and height
 // (destination: img_bytes(height, width)). Mirror handles widths to 2048.
+// Source and destination must not overlap, except for img_copy.
 void img_copy(const uint8_t* src, uint8_t* dst);
 void img_mirror(const uint8_t* src, uint8_t* dst);
 void img_rotate90(const uint8_t* src, uint8_t* dst);    // clockwise

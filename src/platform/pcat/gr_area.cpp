@@ -21,6 +21,13 @@ inline void seq_map_mask(uint8_t planes) {
 
 }  // namespace
 
+std::size_t gr_save_bytes(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    return 6 + 4 * static_cast<std::size_t>(y2 - y1 + 1) *
+                   static_cast<std::size_t>((x2 >> 3) - (x1 >> 3) + 1);
+}
+
 void gr_clear_screen() {
     gr_colour_programme(0, ROP_SET);
     gr_put_mask(0, 0xFF);
