@@ -137,6 +137,10 @@ int add_text(std::vector<ScriptItem>& items, const Token& tok, std::string& erro
         error = "text has a character without a Shift JIS code";
         return -1;
     }
+    if (items.size() + sjis.size() * static_cast<std::size_t>(tok.repeat) > SCRIPT_MAX_ITEMS) {
+        error = "script too long";
+        return -1;
+    }
     for (int r = 0; r < tok.repeat; ++r) {
         for (unsigned char b : sjis) {
             KbdPair p{b, 0};
@@ -172,6 +176,10 @@ int add_key_word(std::vector<ScriptItem>& items, const Token& tok, std::string& 
         error = "the keyboard gives nothing for \"" + tok.text + "\"";
         return -1;
     }
+    if (items.size() + static_cast<std::size_t>(repeat) > SCRIPT_MAX_ITEMS) {
+        error = "script too long";
+        return -1;
+    }
     for (int r = 0; r < repeat; ++r) add_key(items, p, shift, tok.line);
     return 0;
 }
@@ -191,6 +199,7 @@ int script_parse(const std::string& text, std::vector<ScriptItem>& items, std::s
     };
     while ((r = lex.next(tok, why)) == 1) {
         const int line = tok.line;
+        if (items.size() >= SCRIPT_MAX_ITEMS) return fail(line, "script too long");
         if (tok.quoted) {
             if (add_text(items, tok, why) != 0) return fail(line, why);
             continue;

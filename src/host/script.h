@@ -17,6 +17,7 @@
 //                 input
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ struct ScriptItem {
 };
 
 constexpr int SCRIPT_MAX_REPEAT = 10000;
+// Repeats of long texts could otherwise ask for any amount of memory.
+constexpr std::size_t SCRIPT_MAX_ITEMS = 1000000;
 
 // Parses a whole script. Returns 0, or -1 with error set to
 // "line N: message" (items then holds what came before the fault).

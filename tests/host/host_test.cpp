@@ -122,6 +122,8 @@ TEST(Script, Errors) {
         {"C-3", "line 1: the keyboard gives nothing for \"C-3\""},
         {"\"a\"x", "line 1: unexpected \"x\" after text"},
         {"\"\xF0\x9F\x98\x80\"", "line 1: text has a character without a Shift JIS code"},
+        {"A\n\"0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789\"*10000 B",
+         "line 2: script too long"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
