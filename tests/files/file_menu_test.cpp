@@ -20,6 +20,7 @@
 #include "files/file_menu.h"
 #include "files_fixture.h"
 #include "machine/console.h"
+#include "model/arena.h"
 #include "model/store.h"
 
 namespace {
@@ -195,6 +196,22 @@ TEST_F(FileMenu, PatternsThatMatchNothingOrAreCancelledLeaveTheDrawing) {
     EXPECT_EQ(file_load(nullptr), 0);
     EXPECT_EQ(first_x(), 5);
     EXPECT_EQ(file_current_name(), "SUB/X.KW2");
+    EXPECT_FALSE(ran_dry());
+}
+
+TEST_F(FileMenu, TheChooserNeedsArenaRoomForItsList) {
+    put_file("a.kw2", drawing(1, 0));
+    int taken = 0;
+    while (arena_free_bytes() >= 8000 && arena_alloc(8000)) ++taken;
+    if (arena_free_bytes() > 0 && arena_alloc(arena_free_bytes())) ++taken;
+    std::string name = "*.KW2";
+    EXPECT_EQ(choose_file(name), -101);
+    EXPECT_EQ(name, "*.KW2");
+    while (taken-- > 0) arena_release();
+    type({enter()});
+    EXPECT_EQ(choose_file(name), 0);
+    EXPECT_EQ(name, "a.kw2");
+    EXPECT_EQ(arena_depth(), 0) << "the list's piece is given back";
     EXPECT_FALSE(ran_dry());
 }
 
