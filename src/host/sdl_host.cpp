@@ -199,11 +199,35 @@ void handle(const SDL_Event& e) {
 
 // Events are taken one at a time and only until a key reaches the buffer,
 // so that the shift state the program sees is the one that went with that
-// key (SDL's own modifier state already reflects keys still queued).
-int pump() {
+// key (SDL's own modifier state already reflects keys still queued). The
+// program reads the shift state first and then asks for a key; a key typed
+// with other modifiers than those just reported therefore waits in SDL's
+// queue for the next shift-state read, unless the program keeps asking for
+// keys without reading the shift state.
+std::uint8_t reported_shift = 0;
+int key_polls_since_shift = 0;
+
+std::uint8_t modifiers(Uint16 mod) { return sdl_shift_state(mod) & (KBD_LSHIFT | KBD_RSHIFT | KBD_CTRL | KBD_ALT); }
+
+bool must_wait_for_shift_read(const SDL_Event& e, HostPoll why) {
+    if (why != HOST_POLL_KEY || key_polls_since_shift > 1) return false;
+    Uint16 mod;
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
+        mod = e.key.keysym.mod;
+    else if (e.type == SDL_TEXTINPUT)
+        mod = key_mod;
+    else
+        return false;
+    return modifiers(mod) != reported_shift;
+}
+
+int pump(HostPoll why) {
     int n = 0;
     SDL_Event e;
-    while (kbd_count() == 0 && SDL_PollEvent(&e)) {
+    SDL_PumpEvents();
+    while (kbd_count() == 0 && SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (must_wait_for_shift_read(e, why)) break;
+        SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         handle(e);
         ++n;
     }
@@ -222,25 +246,26 @@ void update_shift() {
 }
 
 void poll_keyboard(HostPoll why) {
-    int n = pump();
+    if (why == HOST_POLL_SHIFT)
+        key_polls_since_shift = 0;
+    else if (why == HOST_POLL_KEY)
+        ++key_polls_since_shift;
+    int n = pump(why);
     if (close_key_due && why == HOST_POLL_SHIFT && kbd_count() == 0) {
         close_key_due = false;
         close_shift = true;
         kbd_push(0x1B, 0x01);
     }
     update_shift();
+    if (why == HOST_POLL_SHIFT) reported_shift = modifiers(key_mod);
     present(false);
     close_idle_audio();
     if (why == HOST_POLL_SHIFT || kbd_count() > 0 || n > 0) return;
     Uint32 now = SDL_GetTicks();
     bool idle = why == HOST_POLL_WAIT || now - last_empty_poll < IDLE_POLL_GAP_MS;
-    if (idle) {
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, IDLE_WAIT_MS)) {
-            handle(e);
-            pump();
-            update_shift();
-        }
+    if (idle && SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MS)) {  // leaves the event queued
+        pump(why);
+        update_shift();
     }
     last_empty_poll = SDL_GetTicks();
 }
