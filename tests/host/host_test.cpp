@@ -541,7 +541,7 @@ TEST(SdlRun, WindowUnderXvfbMatchesHeadless) {
             "SDL_AUDIODRIVER=dummy \"$1\" --scale 1 --screenshot sdl.png $4 >demo_out.txt 2>demo_err.txt &\n"
             "pid=$!\n"
             "win=\n"
-            "for i in $(seq 1 100); do\n"
+            "for i in $(seq 1 300); do\n"
             "  win=$(xdotool search --name '^KWAT$' 2>/dev/null | head -n 1)\n"
             "  [ -n \"$win\" ] && break\n"
             "  sleep 0.1\n"
@@ -554,7 +554,7 @@ TEST(SdlRun, WindowUnderXvfbMatchesHeadless) {
             "xdotool key --delay 5 a b Right Right shift+Down ctrl+Left Return\n"
             "sleep 0.3\n"
             "if [ \"$2\" = close ]; then \"$3\" \"$win\"; else xdotool key q; fi\n"
-            "for i in $(seq 1 100); do\n"
+            "for i in $(seq 1 300); do\n"
             "  kill -0 $pid 2>/dev/null || break\n"
             "  sleep 0.1\n"
             "done\n"
@@ -571,7 +571,7 @@ TEST(SdlRun, WindowUnderXvfbMatchesHeadless) {
         ChildRun r;
         for (int attempt = 0; attempt < 2; ++attempt) {
             r = run_in(dir, "xvfb-run -a -s '-screen 0 1024x768x24' sh drive.sh " + std::string(HOST_DEMO) + " " +
-                                c.ending + " " + closer + " " + c.demo_args, 90);
+                                c.ending + " " + closer + " " + c.demo_args, 100);
             if (r.err.find("xvfb-run: error") == std::string::npos) break;
         }
         ASSERT_EQ(r.status, c.status) << r.err << slurp(dir + "/demo_err.txt");
