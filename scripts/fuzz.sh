@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 secs="${1:-60}"
 sh scripts/deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKW_FUZZ=ON -DKW_BENCH=OFF \
-  -DKW_SDL=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DKW_SDL=OFF -DKW_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz
 fuzzers=$(ls build-fuzz/bin/fuzz_* 2>/dev/null || true)
 [ -z "$fuzzers" ] && { echo "no fuzz targets"; exit 0; }
