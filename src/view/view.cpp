@@ -99,15 +99,16 @@ int snap(int c, int d) {
     return r < 5 ? c - r : c - r + 10;
 }
 
+// The zoom commands leave the arrow shown whatever its state before: they
+// run from the Zoom menu and its hotkeys, where the arrow belongs on screen.
 void zoom_apply() {
-    bool was = arrow_shown;
     cursor_hide();
     view_fit();
     view_clip();
     set_cursor_limits(nullptr);
     place_cursor();
     redraw_all();
-    if (was) cursor_show();
+    cursor_show();
 }
 
 void status_text(int16_t y, const char* text) {

@@ -84,7 +84,8 @@ int cursor_to(int x, int y);
 // InputEvent's flags byte. Returns what cursor_to returns.
 int cursor_move(int dx, int dy, uint8_t flags);
 
-// Zoom in (index - 1) or out (index + 1); refit and redraw when it changed.
+// Zoom in (index - 1) or out (index + 1); when it changed, refit around the
+// cursor, redraw, and show the arrow (also when it was hidden before).
 // Return 1 when the index did not change, else 0.
 int zoom_in();
 int zoom_out();

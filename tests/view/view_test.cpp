@@ -210,10 +210,19 @@ TEST_F(ViewTest, WindowNarrowerThanTheScreenNearTheRightEdge) {
 }
 
 TEST_F(ViewTest, ZoomStepsKeepTheCursorOnTheSheet) {
+    ASSERT_FALSE(cursor_is_shown());
     EXPECT_EQ(zoom_in(), 1);
     EXPECT_EQ(zoom_index, 0);
+    EXPECT_FALSE(cursor_is_shown());  // nothing changed, nothing drawn
     cursor_to(800, 600);
     EXPECT_EQ(zoom_out(), 0);
+    // A zoom change ends with the arrow shown, at the cursor's new place.
+    EXPECT_TRUE(cursor_is_shown());
+    const ScreenPoint tip = to_screen(cursor_x, cursor_y);
+    EXPECT_EQ(grab().at(tip.x, tip.y), COL_CURSOR_EDGE);
+    cursor_hide();
+    const Screen hidden = grab();
+    EXPECT_TRUE(same_screen(redrawn(), hidden));
     EXPECT_EQ(zoom_index, 1);
     EXPECT_EQ(view_w, 1280);
     EXPECT_EQ(view_left, 160);
