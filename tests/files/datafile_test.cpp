@@ -438,6 +438,8 @@ TEST_F(DataFile, AFileThatCannotBeCreatedReports103) {
     type({enter()});
     EXPECT_EQ(datafile_write("nodir/x", nullptr, 0), -103);
     EXPECT_EQ(messages(), "File \"NODIR/X.KW2\" open error.\n");
+    type({enter()});
+    EXPECT_EQ(datafile_write("", nullptr, 0), -103);
     EXPECT_FALSE(ran_dry());
     EXPECT_TRUE(dir_files().empty());
 }
