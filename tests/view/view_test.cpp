@@ -386,6 +386,24 @@ TEST_F(ViewTest, SmallSheetShowsAllFourSidesAndLeavesTheRestBlank) {
     EXPECT_TRUE(same_screen(grab(), s));
 }
 
+TEST_F(ViewTest, ZoneMarksOnlyAlongSidesWhoseFrameLinesAreVisible) {
+    // Window 960..1599 x 739..1198: of the bottom side only the inner line
+    // (y 1190) is on screen, so its letters at y 1189 are left out although
+    // they would fit; the right side shows its digits.
+    cursor_to(1590, 968);
+    ASSERT_EQ(view_left, 960);
+    ASSERT_EQ(view_bottom, 1198);
+    const Screen s = redrawn();
+    gr_fill_box(0, 20, 639, 479, 0, 0);
+    gr_hline(0, 630, 1190 - 739 + 20, COL_FRAME, ROP_SET);
+    gr_vline(639, 20, 479, COL_FRAME, ROP_SET);
+    gr_vline(630, 20, 1190 - 739 + 20, COL_FRAME, ROP_SET);
+    gr_set_color(COL_FRAME);
+    gr_char8(1589 - 960 + 2, 890 - 739 + 20, '5', ROP_SET);
+    gr_char8(1589 - 960 + 2, 1090 - 739 + 20, '6', ROP_SET);
+    EXPECT_TRUE(same_screen(grab(), s));
+}
+
 TEST_F(ViewTest, NoZoneMarksAwayFromZoomZero) {
     zoom_out();
     const Screen s = grab();
