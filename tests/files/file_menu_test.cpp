@@ -199,6 +199,21 @@ TEST_F(FileMenu, PatternsThatMatchNothingOrAreCancelledLeaveTheDrawing) {
     EXPECT_FALSE(ran_dry());
 }
 
+TEST_F(FileMenu, TheChooserListsAtMost256Names) {
+    for (int i = 0; i < 300; ++i) {
+        char n[16];
+        std::snprintf(n, sizeof n, "F%03d.KW2", i);
+        put_file(n, drawing(i, 0));
+    }
+    // Shift+Down moves four items at a time and stops at the last one.
+    type(std::vector<TypedKey>(80, key(KK_DOWN, KBD_LSHIFT)));
+    type({enter()});
+    std::string name = "*.kw2";
+    EXPECT_EQ(choose_file(name), 0);
+    EXPECT_EQ(name, "F255.KW2");
+    EXPECT_FALSE(ran_dry());
+}
+
 TEST_F(FileMenu, TheChooserNeedsArenaRoomForItsList) {
     put_file("a.kw2", drawing(1, 0));
     int taken = 0;
