@@ -38,7 +38,7 @@ int16_t refnum_split(const uint8_t* counted, char prefix[REFNUM_PREFIX_SIZE]) {
     const uint8_t* s = counted + 1;
     int start = n;
     while (start > 0 && is_digit(s[start - 1])) --start;
-    uint16_t v = 0;  // 16-bit arithmetic, wrapping like the original
+    uint16_t v = 0;  // 16-bit arithmetic: a long run of digits wraps
     for (int i = start; i < n; ++i) v = uint16_t(v * 10u + uint16_t(s[i] - '0'));
     int plen = start < REFNUM_PREFIX_SIZE - 1 ? start : REFNUM_PREFIX_SIZE - 1;
     std::memcpy(prefix, s, std::size_t(plen));

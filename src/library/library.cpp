@@ -1,8 +1,8 @@
 // Library slots, loading, lookup and part geometry.
 //
-// Each slot owns the file's bytes as read. Where the original loader turned
-// offsets into far addresses in place, we keep the bytes untouched and keep
-// the validated section layout beside them, plus a table of name addresses
+// Each slot owns the file's bytes as read and leaves them untouched: instead
+// of turning the file's offsets into addresses in place, it keeps the
+// validated section layout beside the bytes, plus a table of name addresses
 // into the block for the choice list. Every read below goes through a slot
 // and an index checked against that layout.
 #include "library/library.h"

@@ -17,7 +17,8 @@ constexpr uint16_t kTypeSizes[10] = {
     SIZE_LABEL, SIZE_TAG, SIZE_OLD_COMMENT, SIZE_PART, SIZE_FILE_HEADER,
 };
 
-// Coordinates wrap as 16-bit values, as they did on the original machine.
+// Coordinates are 16-bit values: a move past the end of the range wraps
+// round, and the copy keeps exactly the bits the sum gives.
 void add16(uint8_t* p, int16_t d) { wr16(p, uint16_t(rd16(p) + uint16_t(d))); }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The library layout and its validator: the documented 141-byte example, the
+// The library layout and its validator: the 141-byte one-part example, the
 // edge layouts that must be accepted, and damaged files that must be refused.
 #include <gtest/gtest.h>
 

@@ -359,6 +359,19 @@ TEST_F(Library, RectanglesInAllEightOrientations) {
                 << "orientation " << k << " pin " << i;
         }
     }
+    // The pins of the 3 x 2 part itself: unturned, the left pin at position 1
+    // ends at (60, 190); one turn makes it point up from the top edge.
+    const PinEnd lt_want[2][2] = {{{0, 60, 190}, {1, 80, 170}}, {{1, 90, 160}, {2, 110, 180}}};
+    for (int k = 0; k < 2; ++k) {
+        auto lt = part_record(0, 0, 100, 200, k);
+        ASSERT_EQ(part_pin_list(lt.data(), 0, 512, pin_table), 2);
+        for (int i = 0; i < 2; ++i) {
+            const uint8_t* e = pin_table + i * PIN_ENTRY_SIZE;
+            EXPECT_EQ(e[PIN_TAB_DIR], lt_want[k][i].dir) << "orientation " << k << " pin " << i;
+            EXPECT_EQ(rd16s(e + PIN_TAB_X), lt_want[k][i].x) << "orientation " << k << " pin " << i;
+            EXPECT_EQ(rd16s(e + PIN_TAB_Y), lt_want[k][i].y) << "orientation " << k << " pin " << i;
+        }
+    }
     // An empty slot leaves the record as it was.
     auto rec = part_record(3, 0, 100, 200, 0);
     const auto before = rec;
