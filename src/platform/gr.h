@@ -85,8 +85,9 @@ void gr_put_bits(int16_t x, int16_t y, const uint8_t* rows, int16_t width, int16
 void gr_put_image(int16_t x, int16_t y, const uint8_t* image, uint8_t colour, uint16_t rop);
 
 // Saved area: 16-bit width (a multiple of 8), 16-bit height, plane count
-// (4 on the PC/AT), 0, then each plane's rows of width / 8 bytes. Screen-bounded; the buffer is untouched when the
-// rectangle is not wholly on the screen.
+// (4 on the PC/AT), 0, then each plane's rows of width / 8 bytes.
+// Screen-bounded; the buffer is untouched when the rectangle is not wholly
+// on the screen.
 void gr_save_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer);
 void gr_restore_area(int16_t x, int16_t y, const uint8_t* buffer);
 // Bytes a saved area of this rectangle needs: 6 + planes x rows x byte
@@ -145,8 +146,9 @@ inline bool img_get_pixel(const uint8_t* image, int x, int y) {
 
 // Transforms; the destination receives header and rows. Copy, mirror and the
 // half turn keep the size; the quarter turns swap width and height
-// (destination: img_bytes(height, width)). Mirror handles widths to 2048.
-// Source and destination must not overlap, except for img_copy.
+// (destination: img_bytes(height, width)). Mirror handles widths to 2048
+// (a wider image comes out blank). Source and destination must not overlap,
+// except for img_copy and img_mirror, which may work in place.
 void img_copy(const uint8_t* src, uint8_t* dst);
 void img_mirror(const uint8_t* src, uint8_t* dst);
 void img_rotate90(const uint8_t* src, uint8_t* dst);    // clockwise

@@ -1,6 +1,7 @@
 // Bit-image transforms against their pixel definitions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/gr.h"
@@ -88,6 +89,19 @@ TEST(ImageTransform, FourQuarterTurnsOrTwoMirrorsGiveTheImageBack) {
     // The widest mirror the work row holds.
     std::vector<uint8_t> wide = make_image(2048, 2, 9);
     EXPECT_EQ(apply(img_mirror, apply(img_mirror, wide, false), false), wide);
+}
+
+TEST(ImageTransform, MirrorWorksInPlaceAndBlanksImagesTooWideForItsRow) {
+    // Part symbols are mirrored inside the buffer they were turned into.
+    std::vector<uint8_t> src = make_image(19, 6, 3);
+    std::vector<uint8_t> img = src;
+    img_mirror(img.data(), img.data());
+    EXPECT_EQ(img, apply(img_mirror, src, false));
+    std::vector<uint8_t> too_wide = make_image(2049, 2, 4);
+    std::vector<uint8_t> out = apply(img_mirror, too_wide, false);
+    EXPECT_EQ(img_width(out.data()), 2049);
+    EXPECT_EQ(img_height(out.data()), 2);
+    EXPECT_TRUE(std::all_of(out.begin() + IMG_HEADER_BYTES, out.end(), [](uint8_t b) { return b == 0; }));
 }
 
 }  // namespace

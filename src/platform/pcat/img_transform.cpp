@@ -29,8 +29,15 @@ void img_copy(const uint8_t* src, uint8_t* dst) {
 
 void img_mirror(const uint8_t* src, uint8_t* dst) {
     uint16_t w = img_width(src), h = img_height(src);
-    if (w > 2048) return;   // the work row holds 256 bytes
     std::size_t rb = img_row_bytes(w);
+    if (w > 2048) {
+        // Wider than the 256-byte work row: the result is a blank image of
+        // the same size, so a caller never draws an unwritten buffer.
+        img_set_header(dst, w, h);
+        std::memset(dst + IMG_HEADER_BYTES, 0, rb * h);
+        return;
+    }
+    // Each row is read whole before it is written, so dst may be src.
     std::array<uint8_t, 256> row;
     img_set_header(dst, w, h);
     for (std::size_t y = 0; y < h; ++y) {
