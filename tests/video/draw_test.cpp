@@ -132,14 +132,6 @@ TEST_F(VideoTest, FreeLineClipsBySegmentAndReportsVisibility) {
     EXPECT_EQ(vga_pixel(150, 100), 14);
     EXPECT_EQ(vga_pixel(149, 100), 0);
     EXPECT_EQ(vga_pixel(149, 99), 0);
-    int16_t x1 = 0, y1 = 0, x2 = 300, y2 = 200;
-    ClipRect clip{100, 100, 199, 199};
-    ASSERT_EQ(clip_line(x1, y1, x2, y2, clip), 1);
-    // The inside start was swapped to the far end while the end was moved.
-    EXPECT_EQ(x1, 199);
-    EXPECT_EQ(y1, 133);
-    EXPECT_EQ(x2, 150);
-    EXPECT_EQ(y2, 100);
 }
 
 TEST(Clip, OutcodesAndSegmentsAtTheExtremes) {
@@ -149,26 +141,31 @@ TEST(Clip, OutcodesAndSegmentsAtTheExtremes) {
     } codes[] = {{5, 25, 1}, {35, 25, 4}, {15, 10, 2}, {15, 50, 8}, {5, 10, 3}, {35, 50, 12},
                  {10, 20, 0}, {30, 40, 0}};
     for (const Case& c : codes) EXPECT_EQ(clip_outcode(c.x, c.y, r), c.code) << c.x << "," << c.y;
-    // Spans of the full 16-bit range must not overflow the interpolation.
-    int16_t x1 = -32768, y1 = -32768, x2 = 32767, y2 = 32767;
-    ClipRect screen{0, 0, 639, 479};
-    ASSERT_EQ(clip_line(x1, y1, x2, y2, screen), 1);
-    EXPECT_EQ(x1, 479);
-    EXPECT_EQ(y1, 479);
-    EXPECT_EQ(x2, 0);
-    EXPECT_EQ(y2, 0);
-    // 65535 * 62768 does not fit in 32 signed bits.
-    x1 = -32768, y1 = -32768, x2 = 32767, y2 = 32767;
-    ASSERT_EQ(clip_line(x1, y1, x2, y2, ClipRect{30000, -32768, 32767, 32767}), 1);
-    EXPECT_EQ(x1, 30000);
-    EXPECT_EQ(y1, 30000);
-    EXPECT_EQ(x2, 32767);
-    EXPECT_EQ(y2, 32767);
-    int16_t a = -100, b = 300, c = -1, d = -50;
-    EXPECT_EQ(clip_line(a, b, c, d, screen), 0);
-    int16_t e = 5, f = 6, g = 7, h = 8;
-    EXPECT_EQ(clip_line(e, f, g, h, screen), 1);
-    EXPECT_EQ(e + f + g + h, 26);
+    struct Segment {
+        int16_t x1, y1, x2, y2;
+        ClipRect clip;
+        int16_t visible;
+        int16_t ox1, oy1, ox2, oy2;   // the end points afterwards
+    } segments[] = {
+        // The inside start was swapped to the far end while the end was moved.
+        {0, 0, 300, 200, {100, 100, 199, 199}, 1, 199, 133, 150, 100},
+        // Spans of the full 16-bit range must not overflow the interpolation.
+        {-32768, -32768, 32767, 32767, {0, 0, 639, 479}, 1, 479, 479, 0, 0},
+        // 65535 * 62768 does not fit in 32 signed bits.
+        {-32768, -32768, 32767, 32767, {30000, -32768, 32767, 32767}, 1, 30000, 30000, 32767,
+         32767},
+        {-100, 300, -1, -50, {0, 0, 639, 479}, 0, -100, 300, -1, -50},
+        {5, 6, 7, 8, {0, 0, 639, 479}, 1, 5, 6, 7, 8},
+    };
+    for (const Segment& c : segments) {
+        int16_t x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
+        EXPECT_EQ(clip_line(x1, y1, x2, y2, c.clip), c.visible) << c.x1 << "," << c.y1;
+        if (!c.visible) continue;
+        EXPECT_EQ(x1, c.ox1) << c.x1 << "," << c.y1;
+        EXPECT_EQ(y1, c.oy1) << c.x1 << "," << c.y1;
+        EXPECT_EQ(x2, c.ox2) << c.x1 << "," << c.y1;
+        EXPECT_EQ(y2, c.oy2) << c.x1 << "," << c.y1;
+    }
 }
 
 TEST_F(VideoTest, XorBoxTwiceRestoresScreenAndKeepsCorners) {

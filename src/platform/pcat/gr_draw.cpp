@@ -71,6 +71,35 @@ inline void line_pixel(int x, int y, const Dash& d) {
     if (mask) gr_put_mask(gr_offset(x, y), mask);
 }
 
+// One run along the major axis a, from the lower end up: the minor axis b
+// steps towards its end whenever the error term goes negative. The dash
+// period depends on how steep the line is (2 * db - da > 0: period 2).
+template <bool XMajor>
+void line_run(int a1, int b1, int a2, int b2, int da, int db, bool dashed) {
+    Dash d{.period = 2 * db - da > 0 ? 2 : 3, .dashed = dashed};
+    if (a1 > a2) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    auto plot = [&](int a, int b) {
+        if constexpr (XMajor) line_pixel(a, b, d);
+        else line_pixel(b, a, d);
+    };
+    int bstep = b2 > b1 ? 1 : -1;
+    int err = da >> 1, a = a1, b = b1;
+    plot(a, b);
+    while (a < a2) {
+        ++a;
+        err -= db;
+        if (err < 0) {
+            err += da;
+            b += bstep;
+        }
+        d.step();
+        plot(a, b);
+    }
+}
+
 }  // namespace
 
 int16_t gr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, uint16_t rop,
@@ -78,45 +107,9 @@ int16_t gr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, 
     if (!clip_line(x1, y1, x2, y2, gr_clip)) return 0;
     int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     gr_colour_programme(colour, rop);
-    if (dx > dy) {
-        Dash d{.period = 2 * dy - dx > 0 ? 2 : 3, .dashed = dashed != 0};
-        if (x1 > x2) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        int ystep = y2 > y1 ? 1 : -1;
-        int err = dx >> 1, x = x1, y = y1;
-        line_pixel(x, y, d);
-        while (x < x2) {
-            ++x;
-            err -= dy;
-            if (err < 0) {
-                err += dx;
-                y += ystep;
-            }
-            d.step();
-            line_pixel(x, y, d);
-        }
-    } else {
-        Dash d{.period = 2 * dx - dy > 0 ? 2 : 3, .dashed = dashed != 0};
-        if (y1 > y2) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        int xstep = x2 > x1 ? 1 : -1;
-        int err = dy >> 1, x = x1, y = y1;
-        line_pixel(x, y, d);
-        while (y < y2) {
-            ++y;
-            err -= dx;
-            if (err < 0) {
-                err += dy;
-                x += xstep;
-            }
-            d.step();
-            line_pixel(x, y, d);
-        }
-    }
+    // A 45-degree line (dx = dy) is stepped row by row.
+    if (dx > dy) line_run<true>(x1, y1, x2, y2, dx, dy, dashed != 0);
+    else line_run<false>(y1, x1, y2, x2, dy, dx, dashed != 0);
     return 1;
 }
 

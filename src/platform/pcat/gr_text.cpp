@@ -26,6 +26,31 @@ void char8(int x, int y, uint8_t code, uint8_t colour, uint16_t rop) {
     for (int r = 0; r < 8; ++r) put_row(x, y + 1 + r, glyph[r]);
 }
 
+// The two string forms a text call walks: NUL-terminated, and counted (the
+// first byte is the length). Each hands out one byte per call and says when
+// the string has ended, so a walk never reads past it.
+struct CStringReader {
+    const char* p;
+    bool operator()(uint8_t& c) {
+        c = static_cast<uint8_t>(*p);
+        if (!c) return false;
+        ++p;
+        return true;
+    }
+};
+
+struct CountedReader {
+    const uint8_t* p;
+    int left;
+    explicit CountedReader(const uint8_t* counted) : p(counted + 1), left(counted[0]) {}
+    bool operator()(uint8_t& c) {
+        if (left <= 0) return false;
+        --left;
+        c = *p++;
+        return true;
+    }
+};
+
 // Stops once x passes the clip's right edge: no later character could be
 // drawn, and the position cannot wrap round onto the screen again.
 template <typename Next>
@@ -58,23 +83,11 @@ void gr_char8_vert(int16_t x, int16_t y, uint8_t code, uint16_t rop) {
 }
 
 void gr_text8(int16_t x, int16_t y, const char* text, uint16_t rop) {
-    if (!text) return;
-    text8(x, y, rop, [&](uint8_t& c) {
-        c = static_cast<uint8_t>(*text);
-        if (!c) return false;
-        ++text;
-        return true;
-    });
+    if (text) text8(x, y, rop, CStringReader{text});
 }
 
 void gr_ptext8(int16_t x, int16_t y, const uint8_t* counted, uint16_t rop) {
-    if (!counted) return;
-    int n = counted[0], i = 0;
-    text8(x, y, rop, [&](uint8_t& c) {
-        if (i >= n) return false;
-        c = counted[1 + i++];
-        return true;
-    });
+    if (counted) text8(x, y, rop, CountedReader(counted));
 }
 
 void gr_ptext8_vert(int16_t x, int16_t y, const uint8_t* counted, uint16_t rop) {
@@ -122,23 +135,11 @@ void text16(int x, int y, uint16_t rop, Next next) {
 }  // namespace
 
 void gr_text16(int16_t x, int16_t y, const char* text, uint16_t rop) {
-    if (!text) return;
-    text16(x, y, rop, [&](uint8_t& c) {
-        c = static_cast<uint8_t>(*text);
-        if (!c) return false;
-        ++text;
-        return true;
-    });
+    if (text) text16(x, y, rop, CStringReader{text});
 }
 
 void gr_ptext16(int16_t x, int16_t y, const uint8_t* counted, uint16_t rop) {
-    if (!counted) return;
-    int n = counted[0], i = 0;
-    text16(x, y, rop, [&](uint8_t& c) {
-        if (i >= n) return false;
-        c = counted[1 + i++];
-        return true;
-    });
+    if (counted) text16(x, y, rop, CountedReader(counted));
 }
 
 void gr_erase16(int16_t x, int16_t y) {
