@@ -2,6 +2,7 @@
 // read map, mode sets and the host-side conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -125,6 +126,22 @@ TEST_F(VgaTest, ConversionsAgreeWithPixelReadsInBothModes) {
     }
     EXPECT_EQ(vga_pixel(-1, 0), 0);
     EXPECT_EQ(vga_pixel(800, 0), 0);
+}
+
+// Without a font service these glyphs are the 16-dot text, so every
+// printable character needs its own picture, with the gaps to its
+// neighbours kept free: column 7, the top row and the two bottom rows.
+TEST(VgaRomFont, PrintableGlyphsAreInkedDistinctAndInsideTheirCell) {
+    const uint8_t* font = vga_bios_font14();
+    for (int c = 33; c <= 126; ++c) {
+        const uint8_t* g = font + c * 14;
+        EXPECT_TRUE(std::any_of(g, g + 14, [](uint8_t b) { return b != 0; })) << char(c);
+        EXPECT_EQ(g[0] | g[12] | g[13], 0) << char(c);
+        EXPECT_TRUE(std::none_of(g, g + 14, [](uint8_t b) { return b & 0x01; })) << char(c);
+        for (int d = 33; d < c; ++d)
+            EXPECT_FALSE(std::equal(g, g + 14, font + d * 14)) << char(c) << " and " << char(d);
+    }
+    EXPECT_TRUE(std::all_of(font + ' ' * 14, font + 33 * 14, [](uint8_t b) { return b == 0; }));
 }
 
 TEST(VgaPalette, DefaultColoursOfTheConfigurationNames) {
