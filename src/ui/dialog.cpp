@@ -11,6 +11,7 @@
 #include "platform/gr.h"
 #include "platform/input.h"
 #include "ui/menu.h"
+#include "ui/screen_clip.h"
 #include "ui/ui_keys.h"
 
 bool text_upper_mode = false;
@@ -23,17 +24,6 @@ constexpr int KANJI_MAX = 255;
 constexpr const char* LOG_NAME = "KW2.$ER";
 
 std::FILE* log_file = nullptr;
-
-struct WholeScreenClip {
-    ClipRect saved{};
-    WholeScreenClip() {
-        gr_get_clip(saved);
-        gr_reset_clip();
-    }
-    ~WholeScreenClip() { gr_set_clip(saved); }
-    WholeScreenClip(const WholeScreenClip&) = delete;
-    WholeScreenClip& operator=(const WholeScreenClip&) = delete;
-};
 
 char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 

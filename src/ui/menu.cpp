@@ -7,25 +7,13 @@
 #include "model/arena.h"
 #include "platform/gr.h"
 #include "platform/input.h"
+#include "ui/screen_clip.h"
 #include "ui/ui_keys.h"
 #include "view/view.h"
 
 namespace {
 
 constexpr int BAR_RIGHT = 511;
-
-// Draws with the clip opened to the whole screen and puts the caller's clip
-// back afterwards.
-struct WholeScreenClip {
-    ClipRect saved{};
-    WholeScreenClip() {
-        gr_get_clip(saved);
-        gr_reset_clip();
-    }
-    ~WholeScreenClip() { gr_set_clip(saved); }
-    WholeScreenClip(const WholeScreenClip&) = delete;
-    WholeScreenClip& operator=(const WholeScreenClip&) = delete;
-};
 
 bool item_enabled(const int16_t* enabled, int i) { return !enabled || enabled[i] != 0; }
 
@@ -234,7 +222,7 @@ int menu_run(const MenuDef& menu) {
         if (key == KEY_ESCAPE) return shift ? -2 : -1;
         key = upper(key);
         int index = -1;
-        for (int i = 0; i < menu.count && menu.hotkeys[i]; ++i)
+        for (int i = 0; i < menu.count && menu.hotkeys[i] && index < 0; ++i)
             if (menu.hotkeys[i] == key) index = i;
         if (index < 0 || !flags[static_cast<size_t>(index)]) continue;
         int r = menu.action(key);

@@ -7,6 +7,7 @@
 #include "model/store.h"
 #include "platform/gr.h"
 #include "ui/menu.h"
+#include "ui/screen_clip.h"
 #include "view/draw.h"
 #include "view/view.h"
 
@@ -45,12 +46,9 @@ int sheet_size_menu() {
     menu_bar(false, "SheetSize", 0, nullptr, nullptr);
     prompt_line("current");
     {
-        ClipRect saved{};
-        gr_get_clip(saved);
-        gr_reset_clip();
+        WholeScreenClip clip;
         gr_set_color(15);
         gr_text8(72, 10, items[static_cast<size_t>(SHEET < 0 ? 0 : SHEET > 4 ? 4 : SHEET)], ROP_SET);
-        gr_set_clip(saved);
     }
 
     int r = choice_list(SHEET_COUNT, items.data(), SHEET_COUNT, 0, VIEW_TOP_ROW, nullptr,
