@@ -21,6 +21,7 @@ namespace {
 // line is read as the next line.
 constexpr int CFG_PIECE = 127;
 constexpr int CFG_MAX_WORDS = 8;
+constexpr char CFG_EOF = 0x1A;
 
 struct Words {
     int count = 0;
@@ -291,9 +292,14 @@ int config_read(int argc, char** argv) {
     bool warned = false;
     std::array<char, CFG_PIECE + 1> piece{};
     while (std::fgets(piece.data(), static_cast<int>(piece.size()), f.get())) {
+        // Read as DOS reads text: Ctrl+Z, which DOS editors leave at the end
+        // of a file, ends it.
+        char* end_of_text = std::strchr(piece.data(), CFG_EOF);
+        if (end_of_text) *end_of_text = 0;
         int r = config_line(piece.data());
         if (r == CFG_STOP) return 1;
         if (r == CFG_UNKNOWN) warned = true;
+        if (end_of_text) break;
     }
     f.reset();
     if (warned) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "config/config.h"
 #include "config/settings.h"
+#include "library/library.h"
 #include "machine/console.h"
 #include "platform/input.h"
 
@@ -218,6 +220,59 @@ TEST_F(ConfigFile, UnreadableFontFileEndsStartUp) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out, "Error. KW.CFG");
     EXPECT_EQ(err, "Read error font file.\n");
+}
+
+TEST_F(ConfigFile, EndOfTextMarkEndsTheFile) {
+    // What follows Ctrl+Z is not read: no warning, no prompt, no setting.
+    struct Case {
+        const char* text;
+        int16_t sheet;
+        bool nobeep;
+    };
+    const Case cases[] = {
+        {"SHEET 1\n\x1A", 1, false},
+        {"SHEET 1\r\n\x1A\r\nBOGUS\nNOBEEP\n", 1, false},
+        {"NOBEEP\x1ASHEET 4\n", 2, true},
+    };
+    for (const Case& c : cases) {
+        settings_reset();
+        write_cfg(c.text);
+        std::string out;
+        EXPECT_EQ(run(out), 0);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(SHEET, c.sheet);
+        EXPECT_EQ(NOBEEP, c.nobeep);
+    }
+}
+
+TEST_F(ConfigFile, LibraryLinesLoadInOrderUpToSixteen) {
+    const char* bin = std::getenv("KW_BIN");
+    const fs::path lib = fs::path(bin ? bin : KW_BINARY_DIR "/bin") / "TTL.LIB";
+    if (!fs::exists(lib)) GTEST_SKIP() << "no starter library built";
+    fs::copy_file(lib, dir / "TTL.LIB");
+    library_clear_all();
+    LIB_PRINT_INH = true;
+
+    write_cfg("lib    ttl   ; the logic library\n");
+    std::string out;
+    EXPECT_EQ(run(out), 0);
+    EXPECT_EQ(out, "Reading  TTL.LIB  ...\n");
+    EXPECT_EQ(library_count(), 1);
+    EXPECT_STREQ(library_slot_name[0], "TTL");
+
+    // Sixteen slots fill; the seventeenth line ends start-up and the line
+    // after it is not read.
+    library_clear_all();
+    std::string text;
+    for (int i = 0; i < LIBRARY_SLOTS + 1; ++i) text += "LIB TTL\n";
+    write_cfg(text + "SHEET 0\n");
+    EXPECT_EQ(run(out), 1);
+    EXPECT_EQ(library_count(), LIBRARY_SLOTS);
+    const std::string tail = "Reading  TTL.LIB  ...\nError. KW.CFG";
+    ASSERT_GE(out.size(), tail.size());
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << "the full table refuses silently";
+    EXPECT_EQ(SHEET, 2);
+    library_clear_all();
 }
 
 TEST_F(ConfigFile, MacroLinesDefineSlots) {
