@@ -153,11 +153,11 @@ void draw_example() {
     wire_hv(r_r, mid);
     point_record(OBJ_JUNCTION, 0, mid);
 
-    // Output node: U1B's output to C1 and on to the gate.
+    // Output node: U1B's output turns down to C1; the gate's clock input
+    // taps that riser, with a junction at the tap.
     Point node_out = at(b_out.x + 30, b_out.y);
     wire(b_out, node_out);
     wire_hv(c_r, node_out);
-    point_record(OBJ_JUNCTION, 0, node_out);
 
     const Point box[4] = {at(150, 90), at(470, 90), at(470, 280), at(150, 280)};
     for (int i = 0; i < 4; ++i) line(OBJ_DASHLINE, box[i], box[(i + 1) % 4]);
@@ -167,8 +167,11 @@ void draw_example() {
     // 1 inputs (left), 2 output (right).
     uint8_t* u2a = part("74LS00", 550, 240, 0, 0, "U2", "74LS00");
     Point g_in1 = pin(u2a, 0), g_in2 = pin(u2a, 1), g_out = pin(u2a, 2);
-    wire_vh(node_out, g_in1);
-    text_record(OBJ_LABEL, 0, at(node_out.x + 10, node_out.y), "CLK");
+    Point tap = at(node_out.x, g_in1.y);
+    if (tap.y <= node_out.y || tap.y >= c_r.y) fail("the clock tap is off the riser");
+    wire(tap, g_in1);
+    point_record(OBJ_JUNCTION, 0, tap);
+    text_record(OBJ_LABEL, 0, at(tap.x + 20, tap.y), "CLK");
     Point tag_at = at(g_out.x + 20, g_out.y);
     wire(g_out, tag_at);
     text_record(OBJ_TAG, 0, tag_at, "GCLK");
