@@ -55,6 +55,17 @@ TEST(Lbdump, WritesTheFixedColumnSource) {
     std::string empty;
     ASSERT_EQ(lbdump_text(compiled(""), empty), LBD_OK);
     EXPECT_EQ(empty, "#SORTOFF\n#USE_LOWER_CASE\n");
+
+    // A name is written whole however long the file makes it.
+    std::vector<std::uint8_t> lib = compiled("#DEF A\n1 1 1\n#DEFEND\n");
+    const unsigned long_name = static_cast<unsigned>(lib.size()) - u16(lib, 38);
+    lib.insert(lib.end(), 700, 'N');
+    lib.push_back(0);
+    lib[54] = static_cast<std::uint8_t>(long_name);
+    lib[55] = static_cast<std::uint8_t>(long_name >> 8);
+    std::string whole;
+    ASSERT_EQ(lbdump_text(lib, whole), LBD_OK);
+    EXPECT_NE(whole.find("\n#DEF  " + std::string(700, 'N') + "\n   { Xsize"), std::string::npos);
 }
 
 TEST(Lbdump, RefusesWhatIsNoLibraryOrIsDamaged) {

@@ -231,6 +231,14 @@ TEST(LbmakerLayout, CommentsWordsAndLongLines) {
     Compiled split = compile("#DEF P\n1 1 1\n" + pad + "L0 1 -\n#DEFEND\n");
     EXPECT_EQ(split.code, LBM_PIN_TYPE);
     EXPECT_EQ(split.listing, "P\nPin type ?   T.SRC:3\n");
+
+    // Read as DOS reads a text file: CR LF is one line end, so a line of
+    // exactly 510 characters before it stays one line; Ctrl-Z ends the file.
+    std::string full(504, ' ');
+    Compiled crlf = compile("#DEF P\r\n1 1 1\r\n" + full + "L0 1 -\r\nL1 1 X\r\n");
+    EXPECT_EQ(crlf.listing, "P\nUnknown word.   T.SRC:4\n");
+    Compiled eof = compile("#DEF P\r\n1 1 1\r\n#DEFEND\r\n\x1a#DEF\r\n");
+    EXPECT_EQ(eof.code, LBM_OK) << eof.listing;
 }
 
 TEST(LbmakerLayout, IncludesAreTextualAndCountTheirOwnLines) {

@@ -37,9 +37,13 @@ TEST(LbmakerProgram, EverySourceErrorStopsWithItsLineAndStatus255) {
     const ErrorCase cases[] = {
         {"pattern at end", "#PTN A 1 1\n...\n", "Can't find #PTNEND.   t.SRC:2\n"},
         {"keyword in pattern", "#PTN A 1 1\n#DEF X\n", "Can't find #PTNEND.   t.SRC:2\n"},
+        {"REF in pattern", "#PTN A 1 1\nref X\n", "Can't find #PTNEND.   t.SRC:2\n"},
+        {"other word in pattern", "#PTN A 1 1\n#XYZ\n", "Illegal character.   t.SRC:2\n"},
         {"part at end", "#DEF A\n1 1 1\n\n", "A\nCan't find #DEFEND.   t.SRC:3\n"},
         {"keyword after size", "#DEF A\n1 1 1\n#EQU B A\n", "A\nCan't find #DEFEND.   t.SRC:3\n"},
         {"REF after pin", "#DEF A\n1 1 1\nL1 1 -\nref X\n", "A\nCan't find #DEFEND.   t.SRC:4\n"},
+        {"#SORTOFF after pin", "#DEF A\n1 1 1\nL1 1 -\n#sortoff\n", "A\nCan't find #DEFEND.   t.SRC:4\n"},
+        {"other word after size", "#DEF A\n1 1 1\n#XYZ 1 -\n", "A\nIllegal character.   t.SRC:3\n"},
         {"unknown statement", "\n{c}\nHELLO\n", "Syntax error.   t.SRC:3\n"},
         {"empty pin name", "#DEF A\n1 1 1\nL1 1 - \\\n", "A\nOut of memory.   t.SRC:3\n"},
         {"image area full", repeat(13, [&](int i) { return "#PTN P" + std::to_string(i) + big.substr(6); }),

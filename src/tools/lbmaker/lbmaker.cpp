@@ -60,6 +60,31 @@ bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool is_sjis_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 unsigned char up(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
+// The words of the language. Inside a pattern or a part definition a line
+// that starts with one of them (other than those the block allows) means the
+// block was left unfinished; any other word is read as a dot row or a pin.
+constexpr std::array<std::string_view, 9> kKeywords = {
+    "#PTN", "#PTNEND", "#DEF", "#DEFEND", "#EQU", "#SORTOFF", "#USE_LOWER_CASE", "REF", "PTN",
+};
+bool is_keyword(const std::string& upper_word) {
+    for (std::string_view k : kKeywords)
+        if (upper_word == k) return true;
+    return false;
+}
+
+// The source is read the way DOS reads a text file: it ends at the first
+// Ctrl-Z, and a CR LF pair is one line end, so CRs count toward neither the
+// line length nor the line numbers.
+void text_mode(std::string& text) {
+    if (auto z = text.find('\x1a'); z != std::string::npos) text.resize(z);
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        text[out++] = text[i];
+    }
+    text.resize(out);
+}
+
 std::string upper_cut(const std::string& s, std::size_t max) {
     std::string r = s.substr(0, max);
     for (char& c : r) c = static_cast<char>(up(static_cast<unsigned char>(c)));
@@ -246,8 +271,7 @@ int16_t Compiler::run(const std::string& src_name, std::string_view src_text,
 
     files_[0].name = src_name;
     files_[0].text.assign(src_text);
-    // A DOS text file ends at its first Ctrl-Z.
-    if (auto z = files_[0].text.find('\x1a'); z != std::string::npos) files_[0].text.resize(z);
+    text_mode(files_[0].text);
 
     while (next_line()) {
         split_words();
@@ -258,7 +282,7 @@ int16_t Compiler::run(const std::string& src_name, std::string_view src_text,
             SourceFile& inc = files_[1];
             inc = SourceFile{};
             if (!read_include_ || !read_include_(words_[1], inc.text)) return fail(LBM_FILE_OPEN);
-            if (auto z = inc.text.find('\x1a'); z != std::string::npos) inc.text.resize(z);
+            text_mode(inc.text);
             inc.name = words_[1];
             depth_ = 1;
             continue;
@@ -291,8 +315,8 @@ int16_t Compiler::statement() {
         return LBM_SYNTAX;
     case State::pattern:
         if (first_ == "#PTNEND") return pattern_end();
-        // "#PTN" is no keyword here: it is read as a row and fails on its '#'.
-        if (first_[0] == '#' && first_ != "#PTN") return LBM_NO_PTNEND;
+        // "#PTN" is read as a row here and fails on its '#'.
+        if (is_keyword(first_) && first_ != "#PTN") return LBM_NO_PTNEND;
         return pattern_row();
     case State::def_names:
         if (first_ == "#DEF") return def_name();
@@ -301,11 +325,11 @@ int16_t Compiler::statement() {
         if (first_ == "#DEFEND") return def_end();
         if (first_ == "REF") return def_ref();
         if (first_ == "PTN") return def_ptn();
-        if (first_[0] == '#') return LBM_NO_DEFEND;
+        if (is_keyword(first_)) return LBM_NO_DEFEND;
         return def_pin();
     case State::def_pins:
         if (first_ == "#DEFEND") return def_end();
-        if (first_ == "REF" || first_ == "PTN" || first_[0] == '#') return LBM_NO_DEFEND;
+        if (is_keyword(first_)) return LBM_NO_DEFEND;
         return def_pin();
     }
     return LBM_SYNTAX;
