@@ -117,6 +117,12 @@ protected:
     void starter_libs() {
         for (const char* l : {"TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB"}) copy_from_bin(l);
     }
+    // What a user finds beside kwat: KW.CFG, the libraries and the example.
+    void bundled_setup() {
+        starter_libs();
+        copy_from_bin("KW.CFG");
+        copy_from_bin("EXAMPLE.KW2");
+    }
     // Runs kwat with a script; "final.png" is the screenshot at the end.
     RunResult run(const std::string& script, const std::string& args = "") {
         std::ofstream(dir / "script.txt") << script << "\n";
@@ -170,9 +176,7 @@ TEST_F(Editor, GetIsOfferedOnlyWithALibrary) {
 }
 
 TEST_F(Editor, CommandLineLoadsOneDataFile) {
-    starter_libs();
-    copy_from_bin("KW.CFG");
-    copy_from_bin("EXAMPLE.KW2");
+    bundled_setup();
     RunResult one = run("shot one.png" + QUIT, "example.kw2");
     EXPECT_EQ(one.status, 0) << one.out << one.err;
     Shot s1 = shot("one.png");
@@ -233,9 +237,7 @@ TEST_F(Editor, UnknownKeywordsWarnOnceAndGoOn) {
 }
 
 TEST_F(Editor, MainListEnterEscapeRestoresTheSheet) {
-    starter_libs();
-    copy_from_bin("KW.CFG");
-    copy_from_bin("EXAMPLE.KW2");
+    bundled_setup();
     RunResult r = run("shot a.png Enter shot b.png Down*3 shot c.png Esc shot d.png Esc shot e.png" + QUIT,
                 "EXAMPLE");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -252,9 +254,7 @@ TEST_F(Editor, MainListEnterEscapeRestoresTheSheet) {
 }
 
 TEST_F(Editor, ZoomMenuChangesTheViewAndItsFlags) {
-    starter_libs();
-    copy_from_bin("KW.CFG");
-    copy_from_bin("EXAMPLE.KW2");
+    bundled_setup();
     RunResult r = run("shot z0.png Z shot m0.png O shot m1.png O shot m2.png O i shot back1.png "
                 "Enter Down Enter shot m2b.png S-Esc shot main.png" + QUIT,
                 "EXAMPLE");

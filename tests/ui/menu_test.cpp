@@ -97,6 +97,26 @@ TEST_F(Menu, ListMovesScrollsAndChooses) {
     }
 }
 
+TEST_F(Menu, JumpsOfAWholeWindowRedrawTheList) {
+    // Three visible rows: Shift steps of 4 move the window by 2 (rows are
+    // moved on the screen) or by 4 (the list area is cleared and rewritten).
+    auto shows = [](int top, int chosen) {
+        return peek([top, chosen] {
+            for (int row = 0; row < 3; ++row) {
+                if (row == chosen - top) continue;
+                EXPECT_TRUE(text_at(12, 25 + 10 * row, FOURTEEN[static_cast<size_t>(top + row)], 15))
+                    << "top " << top << " row " << row;
+            }
+            EXPECT_EQ(vga_pixel(9, 25 + 10 * (chosen - top) + 5), 15) << "bar on " << chosen;
+        });
+    };
+    const TypedKey shift_down = key(KK_DOWN, KBD_LSHIFT), shift_up = key(KK_UP, KBD_LSHIFT);
+    type({shift_down, shows(2, 4), shift_down, shows(6, 8), shift_down, shows(10, 12),
+          shift_up, shows(8, 8), shift_up, shows(4, 4), shift_up, shows(0, 0), key(KK_ENTER)});
+    EXPECT_EQ(choice_list(14, FOURTEEN.data(), 3, 0, 20, nullptr, nullptr), 0);
+    EXPECT_FALSE(ran_dry());
+}
+
 TEST_F(Menu, ListRestoresTheScreenAndClip) {
     for (int y = 0; y < 480; y += 3) gr_hline(0, 639, static_cast<int16_t>(y), static_cast<uint8_t>(y % 16), ROP_SET);
     const ClipRect clip{50, 60, 70, 80};
