@@ -1,7 +1,9 @@
 // Drives the graphics device with arbitrary commands and coordinates; every
 // call must stay inside video memory and the caller's buffers.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "machine/font16.h"
@@ -59,8 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             break;
         }
         case 8: {
-            buf.assign(gr_save_bytes(a, b, c, d), 0);
+            // A rectangle that is not wholly on the screen gets a small
+            // buffer, which the save must leave as it was.
+            std::size_t bytes = gr_save_bytes(a, b, c, d);
+            bool on_screen = bytes <= gr_save_bytes(0, 0, scr_max_x, scr_max_y) &&
+                             std::min(a, c) >= 0 && std::min(b, d) >= 0 &&
+                             std::max(a, c) <= scr_max_x && std::max(b, d) <= scr_max_y;
+            buf.assign(on_screen ? bytes : 16, 0xA5);
             gr_save_area(a, b, c, d, buf.data());
+            if (!on_screen) {
+                for (uint8_t v : buf)
+                    if (v != 0xA5) std::abort();
+            }
             gr_restore_area(static_cast<int16_t>(a + colour), b, buf.data());
             break;
         }

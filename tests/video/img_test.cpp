@@ -101,7 +101,8 @@ TEST(ImageTransform, MirrorWorksInPlaceAndBlanksImagesTooWideForItsRow) {
     std::vector<uint8_t> out = apply(img_mirror, too_wide, false);
     EXPECT_EQ(img_width(out.data()), 2049);
     EXPECT_EQ(img_height(out.data()), 2);
-    EXPECT_TRUE(std::all_of(out.begin() + IMG_HEADER_BYTES, out.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(out.begin() + IMG_HEADER_BYTES, out.end(),
+                            [](uint8_t b) { return b == 0; }));
 }
 
 }  // namespace
