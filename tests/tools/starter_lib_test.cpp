@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "library/libformat.h"
@@ -49,6 +50,82 @@ TEST(StarterLibraries, AreValidAndDrawnToTheirBodies) {
                 EXPECT_EQ(other.count_word, def.count_word);
                 ASSERT_EQ(other.pins.size(), def.pins.size());
                 for (std::size_t k = 0; k < def.pins.size(); ++k) EXPECT_EQ(other.pins[k].numbers, def.pins[k].numbers);
+            }
+        }
+    }
+}
+
+namespace {
+
+Decoded starter(const char* name) {
+    const char* bin = std::getenv("KW_BIN");
+    TempDir tmp;
+    std::filesystem::copy_file(std::filesystem::path(bin ? bin : KW_BINARY_DIR "/bin") / name, tmp.path / "L.LIB");
+    return decode(tmp.read("L.LIB"));
+}
+
+const Definition& definition(const Decoded& d, const std::string& part) {
+    auto it = std::find(d.names.begin(), d.names.end(), part);
+    EXPECT_NE(it, d.names.end()) << part;
+    return d.defs.at(d.def_of_name.at(it == d.names.end() ? 0 : it - d.names.begin()));
+}
+
+}  // namespace
+
+TEST(StarterLibraries, GatesComputeTheirFunctionInBothForms) {
+    // What a body drawing computes from its (possibly inverted) inputs; the
+    // bubbles then invert inputs and the output where the pins carry them.
+    const std::map<std::string, std::function<bool(bool, bool)>> shapes = {
+        {"AND", [](bool a, bool b) { return a && b; }},  {"ORI", [](bool a, bool b) { return a && b; }},
+        {"OR", [](bool a, bool b) { return a || b; }},   {"ANDI", [](bool a, bool b) { return a || b; }},
+        {"XOR", [](bool a, bool b) { return a != b; }},  {"INV", [](bool a, bool) { return a; }},
+        {"SCHMITT", [](bool a, bool) { return a; }},
+    };
+    const struct {
+        const char* part;
+        std::function<bool(bool, bool)> function;
+    } gates[] = {
+        {"74LS00", [](bool a, bool b) { return !(a && b); }}, {"74LS02", [](bool a, bool b) { return !(a || b); }},
+        {"74LS04", [](bool a, bool) { return !a; }},          {"74LS08", [](bool a, bool b) { return a && b; }},
+        {"74LS14", [](bool a, bool) { return !a; }},          {"74LS32", [](bool a, bool b) { return a || b; }},
+        {"74LS86", [](bool a, bool b) { return a != b; }},
+    };
+    const Decoded d = starter("TTL.LIB");
+    for (const auto& g : gates) {
+        for (const std::string form : {"", "I"}) {
+            const std::string part = g.part + form;
+            if (form == "I" && part == "74LS86I") continue;  // no other form
+            SCOPED_TRACE(part);
+            const Definition& def = definition(d, part);
+            ASSERT_NE(def.pattern, LIB_NO_PATTERN);
+            const auto shape = shapes.find(d.patterns.at(def.pattern).name);
+            ASSERT_NE(shape, shapes.end());
+            std::vector<bool> in_bubble, out_bubble;
+            for (const PinRow& pin : def.pins) {
+                const bool bubble = pin.pin_word & PINW_TYPE_N;
+                ((pin.pin_word & PINW_SIDE) >> PINW_SIDE_SHIFT == PIN_SIDE_LEFT ? in_bubble : out_bubble).push_back(bubble);
+            }
+            ASSERT_EQ(out_bubble.size(), 1u);
+            ASSERT_GE(in_bubble.size(), 1u);
+            for (int v = 0; v < 4; ++v) {
+                const bool a = v & 1, b = (v & 2) != 0;
+                const bool x = a != in_bubble[0];
+                const bool y = in_bubble.size() > 1 ? b != in_bubble[1] : x;
+                EXPECT_EQ(shape->second(x, y) != out_bubble[0], g.function(a, b)) << "inputs " << a << b;
+            }
+        }
+    }
+}
+
+TEST(StarterLibraries, ActiveLowNamesAreOverbarredWhole) {
+    for (const char* lib : {"TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB"}) {
+        const Decoded d = starter(lib);
+        for (const Definition& def : d.defs) {
+            for (const PinRow& pin : def.pins) {
+                if (pin.name == "<none>") continue;
+                const auto barred = std::count_if(pin.name.begin(), pin.name.end(),
+                                                  [](char c) { return (c & 0x80) != 0; });
+                EXPECT_TRUE(barred == 0 || barred == static_cast<long>(pin.name.size())) << lib << " " << pin.name;
             }
         }
     }
