@@ -1,6 +1,8 @@
 // Pixels, lines, boxes, fills and rasters of the graphics device, read back
 // from the emulated planes.
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "machine/speaker.h"
@@ -116,6 +118,40 @@ TEST_F(VideoTest, DashedLinesFollowTheDashPeriod) {
     EXPECT_EQ(n, 41);
     EXPECT_EQ(vga_pixel(300, 10), 11);
     EXPECT_EQ(vga_pixel(340, 30), 11);
+}
+
+// Both stepping directions, either drawing direction: one string per line,
+// a character per step along the major axis ('#' when that step's column
+// or row holds a pixel of the line).
+TEST_F(VideoTest, DashPeriodDependsOnSlopeInBothDirections) {
+    struct Case {
+        int16_t x1, y1, x2, y2;
+        const char* steps;
+    } cases[] = {
+        {300, 10, 300, 29, "##...###...###...###"},   // vertical: period 3
+        {310, 29, 310, 10, "##...###...###...###"},   // drawn upwards, reordered
+        {400, 10, 407, 20, "#..##..##.."},            // steep, 2 * 7 - 10 > 0: period 2
+        {407, 40, 400, 30, "#..##..##.."},
+        {450, 10, 460, 17, "#..##..##.."},            // shallow, 2 * 7 - 10 > 0: period 2
+        {450, 30, 460, 34, "##...###..."},            // shallow, 2 * 4 - 10 < 0: period 3
+    };
+    for (const Case& c : cases) {
+        gr_clear_screen();
+        EXPECT_EQ(gr_line(c.x1, c.y1, c.x2, c.y2, 15, ROP_SET, 1), 1);
+        bool x_major = std::abs(c.x2 - c.x1) > std::abs(c.y2 - c.y1);
+        int a0 = x_major ? std::min(c.x1, c.x2) : std::min(c.y1, c.y2);
+        int a1 = x_major ? std::max(c.x1, c.x2) : std::max(c.y1, c.y2);
+        int b0 = x_major ? std::min(c.y1, c.y2) : std::min(c.x1, c.x2);
+        int b1 = x_major ? std::max(c.y1, c.y2) : std::max(c.x1, c.x2);
+        std::string steps;
+        for (int a = a0; a <= a1; ++a) {
+            int lit = 0;
+            for (int b = b0; b <= b1; ++b)
+                lit += (x_major ? vga_pixel(a, b) : vga_pixel(b, a)) != 0;
+            steps += lit ? '#' : '.';
+        }
+        EXPECT_EQ(steps, c.steps) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+    }
 }
 
 TEST_F(VideoTest, FreeLineClipsBySegmentAndReportsVisibility) {
