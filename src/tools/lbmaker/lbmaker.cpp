@@ -158,6 +158,7 @@ private:
     int16_t pool_add_cstr(const std::string& s, std::uint16_t& off);
     int16_t ref_offset(const std::string& ref, std::uint16_t& off);
     int16_t pin_name_offset(const std::string& word, std::uint16_t& off);
+    int16_t new_part_name(std::size_t words_needed, std::string& name) const;
     int16_t add_part_name(const std::string& name, std::uint16_t def);
 
     void sort_names();
@@ -463,11 +464,19 @@ int16_t Compiler::pattern_end() {
     return LBM_OK;
 }
 
-int16_t Compiler::def_name() {
+// The new name of a "#DEF" or "#EQU" line, which needs words_needed words:
+// room for one more name, the name present, and not taken.
+int16_t Compiler::new_part_name(std::size_t words_needed, std::string& name) const {
     if (static_cast<int>(parts_.size()) >= LBM_MAX_PARTS) return LBM_PART_LIMIT;
-    if (words_.size() < 2) return LBM_PART_NAME;
-    std::string name = upper_cut(words_[1], kPartNameMax);
+    if (words_.size() < words_needed) return LBM_PART_NAME;
+    name = upper_cut(words_[1], kPartNameMax);
     if (part_defs_.count(name)) return LBM_PART_CONFLICT;
+    return LBM_OK;
+}
+
+int16_t Compiler::def_name() {
+    std::string name;
+    if (int16_t e = new_part_name(2, name); e != LBM_OK) return e;
     if (state_ == State::top) def_at_ = defs_.size();
     state_ = State::def_names;
     return add_part_name(name, static_cast<std::uint16_t>(def_at_));
@@ -596,10 +605,8 @@ int16_t Compiler::def_end() {
 }
 
 int16_t Compiler::alias() {
-    if (static_cast<int>(parts_.size()) >= LBM_MAX_PARTS) return LBM_PART_LIMIT;
-    if (words_.size() < 3) return LBM_PART_NAME;
-    std::string name = upper_cut(words_[1], kPartNameMax);
-    if (part_defs_.count(name)) return LBM_PART_CONFLICT;
+    std::string name;
+    if (int16_t e = new_part_name(3, name); e != LBM_OK) return e;
     auto old = part_defs_.find(upper_cut(words_[2], kPartNameMax));
     if (old == part_defs_.end()) return LBM_PART_UNDEFINED;
     return add_part_name(name, old->second);
