@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "host/png_shot.h"
-#include "platform/font.h"
+#include "../ui/glyph_cells.h"
 
 namespace fs = std::filesystem;
 
@@ -38,32 +38,11 @@ struct Shot {
     std::vector<uint8_t> px;
     bool ok = false;
     int at(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? -1 : px[size_t(y * w + x)]; }
-    // Ink colour of the 8x8 cell at (x, y) when it shows exactly the glyph of
-    // c on colour 0, else -1 (-2 for a cell without ink that is blank).
     int cell(int x, int y, uint8_t c) const {
-        int colour = -1;
-        bool any = false;
-        for (int r = 0; r < 8; ++r) {
-            uint8_t bits = font8_table[size_t(c & 0x7F) * 8 + size_t(r)];
-            for (int b = 0; b < 8; ++b) {
-                int p = at(x + b, y + 1 + r);
-                if (!(bits & (0x80 >> b))) {
-                    if (p != 0) return -1;
-                    continue;
-                }
-                any = true;
-                if (colour < 0) colour = p;
-                if (p != colour) return -1;
-            }
-        }
-        return any ? colour : -2;
+        return glyph_cell_colour([this](int px, int py) { return at(px, py); }, x, y, c);
     }
     bool text(int x, int y, const std::string& s, int colour) const {
-        for (size_t i = 0; i < s.size(); ++i) {
-            int c = cell(x + 8 * int(i), y, uint8_t(s[i]));
-            if (s[i] == ' ' ? c != -2 : c != colour) return false;
-        }
-        return true;
+        return glyph_text_at([this](int px, int py) { return at(px, py); }, x, y, s, colour);
     }
     int count(int colour, int x1, int y1, int x2, int y2) const {
         int n = 0;

@@ -1,5 +1,7 @@
 #include "ui_fixture.h"
 
+#include "glyph_cells.h"
+
 #include "config/settings.h"
 #include "machine/clock.h"
 #include "machine/host_hooks.h"
@@ -108,32 +110,11 @@ std::vector<uint8_t> UiTest::screen() const {
 }
 
 int UiTest::cell_colour(int x, int y, uint8_t c) {
-    int colour = -1;
-    bool any = false;
-    for (int r = 0; r < 8; ++r) {
-        const uint8_t bits = font8_table[static_cast<size_t>(c & 0x7F) * 8 + static_cast<size_t>(r)];
-        for (int b = 0; b < 8; ++b) {
-            const int p = vga_pixel(x + b, y + 1 + r);
-            const bool ink = (bits & (0x80 >> b)) != 0;
-            if (!ink) {
-                if (p != 0) return -1;
-                continue;
-            }
-            any = true;
-            if (colour < 0) colour = p;
-            if (p != colour) return -1;
-        }
-    }
-    return any ? colour : -2;
+    return glyph_cell_colour(vga_pixel, x, y, c);
 }
 
 bool UiTest::text_at(int x, int y, const std::string& s, int colour) {
-    for (size_t i = 0; i < s.size(); ++i) {
-        int c = cell_colour(x + 8 * static_cast<int>(i), y, static_cast<uint8_t>(s[i]));
-        // A blank has no ink: its cell must be empty.
-        if (s[i] == ' ' ? c != -2 : c != colour) return false;
-    }
-    return true;
+    return glyph_text_at(vga_pixel, x, y, s, colour);
 }
 
 bool UiTest::blank(int x1, int y1, int x2, int y2) {
