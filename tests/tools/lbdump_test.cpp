@@ -66,6 +66,16 @@ TEST(Lbdump, WritesTheFixedColumnSource) {
     std::string whole;
     ASSERT_EQ(lbdump_text(lib, whole), LBD_OK);
     EXPECT_NE(whole.find("\n#DEF  " + std::string(700, 'N') + "\n   { Xsize"), std::string::npos);
+
+    // A name without characters is left out; the next name of its
+    // definition then carries the definition instead of naming it.
+    std::vector<std::uint8_t> two = compiled("#DEF A\n#DEF B\n1 1 1\n#DEFEND\n");
+    two[54] = 1;  // the zero byte that ends "U"
+    two[55] = 0;
+    std::string skipped;
+    ASSERT_EQ(lbdump_text(two, skipped), LBD_OK);
+    EXPECT_EQ(skipped.find("#EQU"), std::string::npos) << skipped;
+    EXPECT_EQ(skipped.rfind("#SORTOFF\n#USE_LOWER_CASE\n\n#DEF  B\n", 0), 0u) << skipped;
 }
 
 TEST(Lbdump, RefusesWhatIsNoLibraryOrIsDamaged) {
