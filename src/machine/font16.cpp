@@ -110,7 +110,10 @@ uint32_t cp932_to_unicode(uint16_t code) {
 
 int16_t read_8x16(uint16_t code, uint8_t* buffer) {
     std::memset(buffer, 0, 16);
-    const Glyph* g = find(jis_x0201(static_cast<uint8_t>(code)));
+    // A code with no JIS X 0201 character stays blank, whatever the file
+    // holds at U+0000.
+    uint32_t u = jis_x0201(static_cast<uint8_t>(code));
+    const Glyph* g = u ? find(u) : nullptr;
     if (!g || g->wide) return 1;
     std::memcpy(buffer, g->rows.data(), 16);
     return 0;

@@ -104,15 +104,17 @@ TEST_F(VideoTest, ShortOrMissingFontFileFailsWithItsMessage) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Can not open \"" + missing + "\".\n");
 }
 
-// A small hex file of our own: 'A', the yen sign, an 8x16 glyph at a
-// double-byte code (U+2460, circled one) and a 16x16 one (U+3042).
+// A small hex file of our own: a narrow glyph at U+0000, 'A', the yen sign,
+// an 8x16 glyph at a double-byte code (U+2460, circled one) and a 16x16 one
+// (U+3042).
 class Font16Test : public VideoTest {
 protected:
     void SetUp() override {
         VideoTest::SetUp();
         path = temp_path("kw16.hex");
         std::ofstream f(path);
-        f << "0041:00000000FF818181818181818181FF00\n"
+        f << "0000:FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF\n"
+          << "0041:00000000FF818181818181818181FF00\n"
           << "# comments and malformed lines are skipped\n"
           << "0042:12345\n"
           << "00A5:0000000081422418FF18FF1818180000\n"
@@ -139,8 +141,11 @@ TEST_F(Font16Test, ServiceGlyphsForSingleAndDoubleByteCodes) {
     EXPECT_EQ(g[15], 0x00);
     font_get_char16(0x5C, g);                 // JIS X 0201: yen sign
     EXPECT_EQ(g[4], 0x81);
-    EXPECT_EQ(font_get_char16('B', g), 1);    // no glyph in the file: blank
-    for (int r = 0; r < 16; ++r) EXPECT_EQ(g[r], 0);
+    // No glyph in the file, or no JIS X 0201 character at all: blank.
+    for (uint8_t code : {0x42, 0x00, 0x01, 0x80, 0xFF}) {
+        EXPECT_EQ(font_get_char16(code, g), 1) << int(code);
+        for (int r = 0; r < 16; ++r) EXPECT_EQ(g[r], 0) << int(code);
+    }
     font_get_char16(127, g);                  // the erase block, not the file
     EXPECT_EQ(g[0] & g[8] & g[15], 0xFF);
 
