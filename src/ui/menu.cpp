@@ -221,10 +221,11 @@ int menu_run(const MenuDef& menu) {
         }
         if (key == KEY_ESCAPE) return shift ? -2 : -1;
         key = upper(key);
-        int index = -1;
-        for (int i = 0; i < menu.count && menu.hotkeys[i] && index < 0; ++i)
-            if (menu.hotkeys[i] == key) index = i;
-        if (index < 0 || !flags[static_cast<size_t>(index)]) continue;
+        // As in the list: the first enabled item with this hotkey.
+        bool offered = false;
+        for (int i = 0; i < menu.count && menu.hotkeys[i] && !offered; ++i)
+            offered = menu.hotkeys[i] == key && flags[static_cast<size_t>(i)];
+        if (!offered) continue;
         int r = menu.action(key);
         if (r == MENU_STAY) {
             redraw = true;
