@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <vector>
 
 #include "host/png_shot.h"
@@ -51,8 +52,13 @@ bool suspended = false;
 std::string final_shot_path;
 
 // Closing the window: Shift+Escape is typed at the next keyboard poll, so
-// that open menus unwind, with Shift shown until the key has been read.
+// that open menus unwind, with Shift shown until the key has been read. The
+// quit request is raised only together with that key: a program that saw
+// the request first would ask its question and take the key as the answer.
 bool close_key_due = false;
+// Bytes of an input method's text not yet in the keyboard buffer: one text
+// event can carry more double-byte characters than the buffer holds.
+std::deque<std::uint8_t> text_bytes;
 // Modifiers as of the last key event handled (not SDL's current state).
 Uint16 key_mod = 0;
 bool close_shift = false;
@@ -125,10 +131,17 @@ void present(bool force) {
 void type_text(const char* utf8) {
     std::string sjis;
     sjis_from_utf8(utf8, sjis);  // characters without a code are left out
-    for (unsigned char b : sjis) {
+    text_bytes.insert(text_bytes.end(), sjis.begin(), sjis.end());
+}
+
+// Moves waiting text bytes into the keyboard buffer as far as it has room.
+void feed_text() {
+    while (!text_bytes.empty()) {
+        std::uint8_t b = text_bytes.front();
         KbdPair p{b, 0};
         if (!kbd_char_pair(static_cast<char>(b), 0, &p)) p = KbdPair{b, 0};
-        kbd_push(p.ch, p.scan);
+        if (!kbd_push(p.ch, p.scan)) return;
+        text_bytes.pop_front();
     }
 }
 
@@ -144,10 +157,7 @@ std::uint16_t button_bit(Uint8 b) {
 void handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
-            if (!host_quit_pending()) {
-                host_request_quit();
-                close_key_due = true;
-            }
+            if (!host_quit_pending()) close_key_due = true;
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -224,11 +234,13 @@ bool must_wait_for_shift_read(const SDL_Event& e, HostPoll why) {
 int pump(HostPoll why) {
     int n = 0;
     SDL_Event e;
+    feed_text();
     SDL_PumpEvents();
     while (kbd_count() == 0 && SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (must_wait_for_shift_read(e, why)) break;
         SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         handle(e);
+        feed_text();
         ++n;
     }
     return n;
@@ -251,10 +263,13 @@ void poll_keyboard(HostPoll why) {
     else if (why == HOST_POLL_KEY)
         ++key_polls_since_shift;
     int n = pump(why);
-    if (close_key_due && why == HOST_POLL_SHIFT && kbd_count() == 0) {
+    // Typed where Shift is read next (or where the program waits for a key
+    // anyway), so that the Escape comes with Shift.
+    if (close_key_due && why != HOST_POLL_KEY && kbd_count() == 0) {
         close_key_due = false;
         close_shift = true;
         kbd_push(0x1B, 0x01);
+        host_request_quit();
     }
     update_shift();
     if (why == HOST_POLL_SHIFT) reported_shift = modifiers(key_mod);
@@ -298,6 +313,7 @@ void resume() {
     }
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);  // typed into the hidden window
+    text_bytes.clear();
     present(true);
 }
 
@@ -418,6 +434,9 @@ int sdl_start(const SdlOptions& options) {
         return -1;
     }
     fit_to_mode();
+    close_key_due = false;
+    close_shift = false;
+    text_bytes.clear();
     key_mod = static_cast<Uint16>(SDL_GetModState());
     SDL_StartTextInput();
     present(true);

@@ -17,6 +17,7 @@
 #include "host/host.h"
 #include "host/png_shot.h"
 #include "host/script.h"
+#include "host/sdl_host.h"
 #include "host/sdl_keymap.h"
 #include "host/sjis.h"
 #include "machine/clock.h"
@@ -25,6 +26,7 @@
 #include "machine/keyboard_bios.h"
 #include "machine/mouse_driver.h"
 #include "machine/vga.h"
+#include "platform/input.h"
 
 namespace {
 
@@ -191,6 +193,85 @@ TEST(SdlKeymap, KeysToBiosPairs) {
     EXPECT_TRUE(sdl_text_allowed(KMOD_LSHIFT | KMOD_NUM | KMOD_CAPS));
     EXPECT_FALSE(sdl_text_allowed(KMOD_LCTRL));
     EXPECT_FALSE(sdl_text_allowed(KMOD_RALT));
+}
+
+// --- the window host in process, on SDL's offscreen video driver ---
+
+class SdlHost : public ::testing::Test {
+protected:
+    // Child processes of later tests must open real windows again.
+    struct EnvOverride {
+        const char* name;
+        std::string saved;
+        bool had;
+        EnvOverride(const char* n, const char* value) : name(n), had(std::getenv(n) != nullptr) {
+            if (had) saved = std::getenv(n);
+            setenv(n, value, 1);
+        }
+        ~EnvOverride() {
+            if (had)
+                setenv(name, saved.c_str(), 1);
+            else
+                unsetenv(name);
+        }
+        EnvOverride(const EnvOverride&) = delete;
+        EnvOverride& operator=(const EnvOverride&) = delete;
+    };
+    EnvOverride video{"SDL_VIDEODRIVER", "dummy"};
+    EnvOverride audio{"SDL_AUDIODRIVER", "dummy"};
+
+    void SetUp() override {
+        vga_reset();
+        kbd_clear();
+        if (sdl_start(SdlOptions{1, ""}) != 0) GTEST_SKIP() << "no offscreen SDL video";
+        started = true;
+    }
+    void TearDown() override {
+        if (started) sdl_finish(0);
+        kbd_clear();
+    }
+    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+    bool started = false;
+};
+
+// The close arrives while the program looks for a key; the program must not
+// see the quit request before the Shift+Escape that unwinds its menus, or its
+// quit question would take that key as the answer.
+TEST_F(SdlHost, ClosingTheWindowTypesShiftEscapeWithTheQuitRequest) {
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    push(q);
+    EXPECT_FALSE(kbd_key_waiting(nullptr));
+    EXPECT_FALSE(host_take_quit_request()) << "request seen before the unwinding key";
+    InputEvent ev{};
+    EXPECT_EQ(in_read_event(ev), EV_KEY | EV_SHIFT);
+    EXPECT_EQ(ev.key, 0x1B);
+    EXPECT_TRUE(host_take_quit_request());
+    // A second close after the first was answered asks again.
+    push(q);
+    EXPECT_EQ(in_read_event(ev), EV_KEY | EV_SHIFT);
+    EXPECT_TRUE(host_take_quit_request());
+    EXPECT_FALSE(host_take_quit_request());
+}
+
+// An input method can commit more double-byte characters in one event than
+// the BIOS buffer holds; every byte must still arrive, in order.
+TEST_F(SdlHost, LongInputMethodTextIsTypedWhole) {
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "\xE3\x81\x82";  // hiragana a, 82h A0h in Shift JIS
+    ASSERT_LT(text.size(), sizeof t.text.text);
+    std::copy(text.begin(), text.end(), t.text.text);
+    push(t);
+    std::string got;
+    for (int polls = 0; polls < 200 && got.size() < 20; ++polls) {
+        InputEvent ev{};
+        if (in_read_text_event(ev) & EV_KEY) got += static_cast<char>(ev.key);
+    }
+    std::string want;
+    for (int i = 0; i < 10; ++i) want += "\x82\xA0";
+    EXPECT_EQ(got, want);
 }
 
 // --- host options ---
@@ -541,13 +622,19 @@ TEST(SdlRun, WindowUnderXvfbMatchesHeadless) {
             "SDL_AUDIODRIVER=dummy \"$1\" --scale 1 --screenshot sdl.png $4 >demo_out.txt 2>demo_err.txt &\n"
             "pid=$!\n"
             "win=\n"
+            "# Every wait is bounded: 30 s for the window to be mapped, 10 s for\n"
+            "# it to take the focus (keys sent earlier could go elsewhere).\n"
             "for i in $(seq 1 300); do\n"
-            "  win=$(xdotool search --name '^KWAT$' 2>/dev/null | head -n 1)\n"
+            "  win=$(xdotool search --onlyvisible --name '^KWAT$' 2>/dev/null | head -n 1)\n"
             "  [ -n \"$win\" ] && break\n"
             "  sleep 0.1\n"
             "done\n"
             "if [ -z \"$win\" ]; then kill $pid; echo 'no window' >&2; exit 90; fi\n"
-            "xdotool windowfocus \"$win\" 2>/dev/null\n"
+            "for i in $(seq 1 100); do\n"
+            "  xdotool windowfocus \"$win\" 2>/dev/null\n"
+            "  [ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$win\" ] && break\n"
+            "  sleep 0.1\n"
+            "done\n"
             "sleep 0.5\n"
             "# All at once: the keys queue up in the window, and each must\n"
             "# still reach the program with the modifiers it was typed with.\n"
