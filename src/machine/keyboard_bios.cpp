@@ -161,8 +161,11 @@ bool kbd_char_pair(char c, std::uint8_t shift, KbdPair* out) {
     CharKey k = char_keys[u - 0x20];
     KbdPair p{u, k.scan};
     if (shift & KBD_ALT) {
-        if (c >= '0' && c <= '9')  // Alt+digits have scan codes of their own
-            p = KbdPair{0, static_cast<std::uint8_t>(c == '0' ? 0x81 : 0x78 + (c - '1'))};
+        // Alt with the top row's digits, "-" and "=" has scan codes of its own.
+        if (c >= '1' && c <= '9')
+            p = KbdPair{0, static_cast<std::uint8_t>(0x78 + (c - '1'))};
+        else if (c == '0' || c == '-' || c == '=')
+            p = KbdPair{0, static_cast<std::uint8_t>(c == '0' ? 0x81 : c == '-' ? 0x82 : 0x83)};
         else if (c == ' ')
             p = KbdPair{0x20, 0x39};
         else

@@ -51,7 +51,8 @@ TEST(KeyboardBios, CharacterPairs) {
         {'~', 0, '~', 0x29, true},   {'/', 0, '/', 0x35, false},   {'?', 0, '?', 0x35, true},
         {'\\', 0, '\\', 0x2B, false}, {'"', 0, '"', 0x28, true},   {' ', 0, ' ', 0x39, false},
         {'[', CT, 0x1B, 0x1A, false}, {'2', CT, 0x00, 0x03, false}, {'x', AL, 0x00, 0x2D, false},
-        {'1', AL, 0x00, 0x78, false}, {'0', AL, 0x00, 0x81, false}, {'3', CT, -1, -1, false},
+        {'1', AL, 0x00, 0x78, false}, {'0', AL, 0x00, 0x81, false}, {'-', AL, 0x00, 0x82, false},
+        {'=', AL, 0x00, 0x83, false}, {'[', AL, 0x00, 0x1A, false}, {'3', CT, -1, -1, false},
         {'\t', 0, -1, -1, false},
     };
     for (const Case& c : cases) {

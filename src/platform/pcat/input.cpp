@@ -43,6 +43,21 @@ std::uint8_t modifier_flags() {
     return f;
 }
 
+// The start both readers share: a due macro event (true: deliver ev as it
+// is), else ev cleared with the modifiers held now.
+bool begin_read(InputEvent& ev, bool* waiting) {
+    if (take_playback(ev, waiting)) return true;
+    ev = InputEvent{};
+    ev.flags = modifier_flags();
+    return false;
+}
+
+bool take_key(KbdPair* p) {
+    if (!kbd_key_waiting(p)) return false;
+    *p = kbd_read_key();
+    return true;
+}
+
 int key_event(InputEvent& ev, std::uint8_t c) {
     ev.flags |= EV_KEY;
     ev.key = c;
@@ -78,15 +93,11 @@ std::int8_t clamp_step(int v) { return static_cast<std::int8_t>(std::clamp(v, -1
 
 int in_read_event(InputEvent& ev) {
     bool waiting = false;
-    if (take_playback(ev, &waiting)) return ev.flags;
-
-    ev = InputEvent{};
-    ev.flags = modifier_flags();
+    if (begin_read(ev, &waiting)) return ev.flags;
     bool ctrl = ev.flags & EV_CTRL;
 
     KbdPair p{};
-    if (kbd_key_waiting(&p)) {
-        p = kbd_read_key();
+    if (take_key(&p)) {
         std::uint8_t c = p.ch;
         if (c != 0xE0 && c != 0) {
             if (c >= 0x7F || (c >= 0x1C && c <= 0x1F)) return ev.flags;
@@ -153,15 +164,11 @@ int in_read_event(InputEvent& ev) {
 
 int in_read_text_event(InputEvent& ev) {
     bool waiting = false;
-    if (take_playback(ev, &waiting)) return ev.flags;
-
-    ev = InputEvent{};
-    ev.flags = modifier_flags();
+    if (begin_read(ev, &waiting)) return ev.flags;
     bool ctrl = ev.flags & EV_CTRL;
 
     KbdPair p{};
-    if (kbd_key_waiting(&p)) {
-        p = kbd_read_key();
+    if (take_key(&p)) {
         std::uint8_t c = p.ch;
         if (c == 0 || (c == 0xE0 && p.scan != 0)) return ev.flags;
         if (c >= 0x01 && c <= 0x1A && ctrl) {
