@@ -45,6 +45,9 @@ bool con_is_terminal() {
 void con_suspend_for_shell() {
     std::fflush(stdout);
     if (host_hooks().suspend) host_hooks().suspend();
+    // Bytes typed on the terminal while the editor ran were never meant as
+    // commands; the shell starts with an empty line.
+    if (isatty(STDIN_FILENO) == 1) tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 void con_resume_after_shell() {

@@ -24,7 +24,8 @@ void con_clear_keys();
 // headless run).
 bool con_is_terminal();
 // Before running a shell on the terminal: hide the window, restore the
-// terminal. After: show the window again and drop keys typed meanwhile.
+// terminal and drop bytes typed on it before. After: show the window again
+// and drop keys typed meanwhile.
 void con_suspend_for_shell();
 void con_resume_after_shell();
 
