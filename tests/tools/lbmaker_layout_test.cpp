@@ -138,6 +138,9 @@ TEST(LbmakerLayout, PinNamesOverbarsCaseAndSharing) {
         {"nWr", true, "nWr"},
         {"\\oe", true, "\xEF" "e"},
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", false, "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"},
+        // 31 characters as written: fifteen overbarred letters and a lone backslash.
+        {"\\a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\k\\l\\m\\n\\o\\p", false,
+         "\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF"},
     };
     for (const Case& k : cases) {
         Compiled c = compile(std::string(k.lower ? "#USE_LOWER_CASE\n" : "") + "#DEF P\n1 1 1\nL0 1 - " +

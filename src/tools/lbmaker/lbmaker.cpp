@@ -357,15 +357,18 @@ int16_t Compiler::ref_offset(const std::string& ref, std::uint16_t& off) {
 }
 
 // The stored form of a pin name: a length byte, then the characters, with bit
-// 7 set on each character written behind a backslash.
+// 7 set on each character written behind a backslash. The name counts as
+// written in the source, backslashes included, so a cut can leave a last
+// backslash with nothing to overbar.
 int16_t Compiler::pin_name_offset(const std::string& word, std::uint16_t& off) {
+    const std::string_view written = std::string_view(word).substr(0, kPinNameMax);
     std::string form(1, '\0');
-    for (std::size_t i = 0; i < word.size() && form.size() <= kPinNameMax; ++i) {
-        unsigned char c = static_cast<unsigned char>(word[i]);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(written[i]);
         unsigned char bar = 0;
         if (c == '\\') {
-            if (++i == word.size()) break;
-            c = static_cast<unsigned char>(word[i]);
+            if (++i == written.size()) break;
+            c = static_cast<unsigned char>(written[i]);
             bar = 0x80;
         }
         if (!lower_case_) c = up(c);
