@@ -93,7 +93,7 @@ int datafile_write(const char* name, const DataOffset* offset, int selected_only
     SafeFile out;
     // An empty name (Enter on a cleared field) is no file name, as on DOS;
     // it must not become a hidden file called ".KW2".
-    if (!name || !*name || out.open(path) != 0) {
+    if (!name || !*name || out.open(path, existed && BACKUP_FILE) != 0) {
         std::string m = "File \"" + path + "\" open error.";
         hit_any_key(m.c_str());
         return -103;

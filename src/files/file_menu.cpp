@@ -135,12 +135,18 @@ int check_unsaved() {
 }
 
 int file_quit() {
-    if (check_unsaved() == -2) return -2;
-    in_beep();
-    int r = ask_yes_no("Quit OK?");
-    if (r == 0) return 1;
-    if (r == -2) return -2;
-    return 0;
+    // Closing the window reaches this from the main menu: a name typed for
+    // the save first is entered in upper case, as inside the File menu.
+    const bool was_upper = text_upper_mode;
+    text_upper_mode = true;
+    int r = check_unsaved();
+    if (r != -2) {
+        in_beep();
+        r = ask_yes_no("Quit OK?");
+        r = r == 0 ? 1 : r == -2 ? -2 : 0;
+    }
+    text_upper_mode = was_upper;
+    return r;
 }
 
 int file_load(const char* name) {

@@ -19,11 +19,20 @@ int safe_put(std::FILE* f, const void* data, std::size_t n) {
     return std::fwrite(data, 1, n, f) == n ? 0 : -106;
 }
 
-int SafeFile::open(const std::string& path) {
+int SafeFile::open(const std::string& path, bool moves_away) {
     discard();
     target = path;
     struct stat st {};
-    target_mode = ::stat(dos_resolve(target).c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    target_mode = -1;
+    if (::stat(dos_resolve(target).c_str(), &st) == 0) {
+        // Writing beside the target would otherwise succeed where creating
+        // the target itself fails, and the rename would then fail late (a
+        // directory) or replace a file nobody may write (no write bit: the
+        // read-only attribute of DOS).
+        if (!S_ISREG(st.st_mode)) return -1;
+        if ((st.st_mode & 0222) == 0 && !moves_away) return -1;
+        target_mode = int(st.st_mode & 07777);
+    }
     DosNameParts p = dos_split_name(path);
     std::string dir = p.drive + p.dir;
     // DOS-style 8.3 names, so the temporary file is as valid a name as any

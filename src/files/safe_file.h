@@ -22,7 +22,10 @@ struct SafeFile {
     ~SafeFile() { discard(); }
 
     // Creates the temporary file in the target's directory: 0, or -1.
-    int open(const std::string& path);
+    // Refused (-1) as DOS refuses to create such a file: the target is a
+    // directory, or an existing read-only file that stays where it is
+    // (moves_away: the caller renames it to a backup before the commit).
+    int open(const std::string& path, bool moves_away = false);
     // Closes and removes the temporary file (nothing else is touched).
     void discard();
     // Closes the temporary file: 0 when every byte reached it, else -106.

@@ -444,6 +444,38 @@ TEST_F(DataFile, AFileThatCannotBeCreatedReports103) {
     EXPECT_TRUE(dir_files().empty());
 }
 
+TEST_F(DataFile, TargetsThatCannotBeCreatedAreLeftAlone) {
+    const Bytes old_file = cat({header(), rec_point(OBJ_JUNCTION, 0, 1, 1)});
+    ASSERT_EQ(::mkdir("DIR.KW2", 0755), 0);
+    put_file("RO.KW2", old_file);
+    ASSERT_EQ(::chmod("RO.KW2", 0444), 0);
+    struct Case {
+        const char* name;
+        bool backup;
+        std::vector<TypedKey> keys;  // the overwrite question, "Hit any key."
+        int result;
+    } cases[] = {
+        {"dir", false, {enter()}, -103},
+        {"dir", true, {enter()}, -103},
+        {"ro", false, {ch('y'), enter()}, -103},
+        // With a backup the read-only file only moves, as a DOS rename may.
+        {"ro", true, {ch('y')}, 0},
+    };
+    for (const Case& c : cases) {
+        BACKUP_FILE = c.backup;
+        type(c.keys);
+        EXPECT_EQ(datafile_write(c.name, nullptr, 0), c.result) << c.name << c.backup;
+        EXPECT_EQ(keys_left(), 0) << c.name << c.backup;
+    }
+    EXPECT_EQ(messages(), "File \"DIR.KW2\" open error.\n"
+                          "File \"DIR.KW2\" open error.\n"
+                          "File \"RO.KW2\" open error.\n");
+    EXPECT_EQ(file_bytes("RO.BAK"), old_file);
+    EXPECT_EQ(file_bytes("RO.KW2"), header());
+    EXPECT_EQ(dir_files(), (std::vector<std::string>{"DIR.KW2", "RO.BAK", "RO.KW2"}));
+    EXPECT_FALSE(ran_dry());
+}
+
 TEST_F(DataFile, PinFileListsPartsWithReferenceAndValue) {
     PIN_INFO_FILE = true;
     append(rec_part(100, 200, "R", "10K", "R1"));
@@ -486,6 +518,16 @@ TEST_F(DataFile, PinFileIsEmptyWithoutQualifyingPartsAndItsFailuresAreReported) 
     EXPECT_EQ(file_bytes("E.KW2").size(), static_cast<size_t>(data_bytes)) << "the drawing is saved";
     EXPECT_TRUE(file_bytes("E.PIN").empty()) << "the earlier .PIN stays";
     EXPECT_EQ(messages(), "File write error.\n");
+
+    // A directory in the way of the .PIN file: the drawing is saved, the
+    // pin file cannot be created.
+    datafile_fail_after_bytes = -1;
+    ASSERT_EQ(::mkdir("F.PIN", 0755), 0);
+    type({enter()});
+    EXPECT_EQ(datafile_write("f", nullptr, 0), -103);
+    EXPECT_EQ(file_bytes("F.KW2").size(), static_cast<size_t>(data_bytes));
+    EXPECT_NE(messages().find("File \"F.PIN\" open error.\n"), std::string::npos) << messages();
+    EXPECT_FALSE(ran_dry());
 }
 
 }  // namespace

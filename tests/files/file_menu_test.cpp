@@ -22,6 +22,7 @@
 #include "machine/console.h"
 #include "model/arena.h"
 #include "model/store.h"
+#include "ui/dialog.h"
 
 namespace {
 
@@ -266,6 +267,17 @@ TEST_F(FileMenu, QuitAndInitAskAboutUnsavedDataFirst) {
             EXPECT_EQ(store_count, c.records ? 1 : 0) << c.what;
         }
     }
+    EXPECT_FALSE(ran_dry());
+}
+
+TEST_F(FileMenu, QuitFromTheClosedWindowSavesUnderAnUpperCaseName) {
+    add_junction(10, 10);
+    type(std::vector<TypedKey>{ch('y'), key(KK_BS, KBD_LSHIFT)} + text("amp") +
+         std::vector<TypedKey>{enter(), ch('y')});
+    EXPECT_EQ(file_quit(), 1);
+    EXPECT_EQ(file_current_name(), "AMP");
+    EXPECT_FALSE(text_upper_mode);
+    EXPECT_EQ(dir_files(), (std::vector<std::string>{"AMP.KW2"}));
     EXPECT_FALSE(ran_dry());
 }
 
