@@ -20,8 +20,8 @@ constexpr KeyMap named[] = {
     // F12 is kept by the window to release the mouse.
 };
 
-// Keypad cursor keys when Num Lock is off (with Num Lock on they type
-// digits through text input).
+// Keypad cursor keys when Num Lock is off. With Num Lock on, or with Shift
+// held (which reverses Num Lock), they type digits through text input.
 constexpr KeyMap keypad[] = {
     {SDLK_KP_8, KK_PAD_UP}, {SDLK_KP_2, KK_PAD_DOWN}, {SDLK_KP_4, KK_PAD_LEFT}, {SDLK_KP_6, KK_PAD_RIGHT},
 };
@@ -45,9 +45,8 @@ bool sdl_key_pair(SDL_Keycode key, Uint16 mod, KbdPair* out) {
     std::uint8_t shift = sdl_shift_state(mod);
     for (const KeyMap& k : named)
         if (k.sdl == key) return kbd_key_pair(k.key, shift, out);
-    if (!(mod & KMOD_NUM))
-        for (const KeyMap& k : keypad)
-            if (k.sdl == key) return kbd_key_pair(k.key, shift, out);
+    for (const KeyMap& k : keypad)
+        if (k.sdl == key) return !(mod & (KMOD_NUM | KMOD_SHIFT)) && kbd_key_pair(k.key, shift, out);
     // Printable keys give text, except with Ctrl or Alt held.
     if (key >= 0x20 && key <= 0x7E && !sdl_text_allowed(mod)) {
         char c = static_cast<char>(key);

@@ -173,6 +173,7 @@ TEST(SdlKeymap, KeysToBiosPairs) {
         {SDLK_DOWN, KMOD_LSHIFT, 0xE0, 0x50},  {SDLK_F1, 0, 0x00, 0x3B},
         {SDLK_F10, 0, 0x00, 0x44},             {SDLK_F3, KMOD_LSHIFT, 0x00, 0x56},
         {SDLK_KP_4, 0, 0x00, 0x4B},            {SDLK_KP_4, KMOD_NUM, -1, -1},
+        {SDLK_KP_8, KMOD_LCTRL, 0x00, 0x8D},   {SDLK_KP_8, KMOD_LSHIFT, -1, -1},
         {SDLK_a, 0, -1, -1},                   {SDLK_a, KMOD_LSHIFT, -1, -1},
         {SDLK_a, KMOD_LCTRL, 0x01, 0x1E},      {SDLK_i, KMOD_RCTRL, 0x09, 0x17},
         {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, 0x1A, 0x2C}, {SDLK_x, KMOD_LALT, 0x00, 0x2D},
