@@ -90,10 +90,15 @@ int datafile_write(const char* name, const DataOffset* offset, int selected_only
         if (a != 0) return -1;
     }
 
+    // Saving a ".BAK" file itself keeps no backup: deleting the old backup
+    // would delete the very file the new one is meant to replace safely.
+    const std::string bak_path = dos_replace_extension(path, ".BAK");
+    const bool backup = existed && BACKUP_FILE && bak_path != path;
+
     SafeFile out;
     // An empty name (Enter on a cleared field) is no file name, as on DOS;
     // it must not become a hidden file called ".KW2".
-    if (!name || !*name || out.open(path, existed && BACKUP_FILE) != 0) {
+    if (!name || !*name || out.open(path, backup) != 0) {
         std::string m = "File \"" + path + "\" open error.";
         hit_any_key(m.c_str());
         return -103;
@@ -104,8 +109,8 @@ int datafile_write(const char* name, const DataOffset* offset, int selected_only
         return -106;
     }
     std::string bak;
-    if (existed && BACKUP_FILE) {
-        bak = dos_replace_extension(path, ".BAK");
+    if (backup) {
+        bak = bak_path;
         dos_delete(bak);
         if (dos_rename(path, bak) != 0) bak.clear();
     }

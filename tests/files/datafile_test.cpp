@@ -460,6 +460,8 @@ TEST_F(DataFile, TargetsThatCannotBeCreatedAreLeftAlone) {
         {"ro", false, {ch('y'), enter()}, -103},
         // With a backup the read-only file only moves, as a DOS rename may.
         {"ro", true, {ch('y')}, 0},
+        // The backup itself, now read-only, has no backup of its own.
+        {"ro.bak", true, {ch('y'), enter()}, -103},
     };
     for (const Case& c : cases) {
         BACKUP_FILE = c.backup;
@@ -469,7 +471,8 @@ TEST_F(DataFile, TargetsThatCannotBeCreatedAreLeftAlone) {
     }
     EXPECT_EQ(messages(), "File \"DIR.KW2\" open error.\n"
                           "File \"DIR.KW2\" open error.\n"
-                          "File \"RO.KW2\" open error.\n");
+                          "File \"RO.KW2\" open error.\n"
+                          "File \"RO.BAK\" open error.\n");
     EXPECT_EQ(file_bytes("RO.BAK"), old_file);
     EXPECT_EQ(file_bytes("RO.KW2"), header());
     EXPECT_EQ(dir_files(), (std::vector<std::string>{"DIR.KW2", "RO.BAK", "RO.KW2"}));
