@@ -314,7 +314,9 @@ void resume() {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);  // typed into the hidden window
     text_bytes.clear();
-    present(true);
+    // Shown at the next poll, once the program is back in its graphics mode:
+    // presenting the text mode now would resize the window twice.
+    ever_presented = false;
 }
 
 void open_audio();

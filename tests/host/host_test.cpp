@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -273,6 +274,43 @@ TEST_F(SdlHost, LongInputMethodTextIsTypedWhole) {
     std::string want;
     for (int i = 0; i < 10; ++i) want += "\x82\xA0";
     EXPECT_EQ(got, want);
+}
+
+// The shell escape: the window is hidden while the shell runs, keys typed
+// into it meanwhile are dropped, and it comes back at the size of the mode
+// the program returns to, without passing through the text mode's size.
+TEST_F(SdlHost, ShellEscapeHidesTheWindowAndDropsKeysTypedMeanwhile) {
+    SDL_Window* win = nullptr;
+    for (Uint32 id = 1; id < 16 && !win; ++id) win = SDL_GetWindowFromID(id);
+    ASSERT_NE(win, nullptr);
+    vga_bios_set_mode(VGA_MODE_640);
+    kbd_shift_state();  // a poll presents the changed screen
+    int w = 0, h = 0;
+    SDL_GetWindowSize(win, &w, &h);
+    EXPECT_EQ(h, 480);
+
+    con_suspend_for_shell();
+    EXPECT_TRUE(SDL_GetWindowFlags(win) & SDL_WINDOW_HIDDEN);
+    vga_bios_set_mode(VGA_MODE_TEXT);
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = SDLK_RETURN;
+    push(k);
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    std::strcpy(t.text.text, "x");
+    push(t);
+    con_resume_after_shell();
+    EXPECT_FALSE(SDL_GetWindowFlags(win) & SDL_WINDOW_HIDDEN);
+    SDL_GetWindowSize(win, &w, &h);
+    EXPECT_EQ(h, 480) << "resized to the text mode on the way back";
+
+    vga_bios_set_mode(VGA_MODE_640);
+    InputEvent ev{};
+    EXPECT_EQ(in_read_event(ev), 0);
+    EXPECT_EQ(in_read_text_event(ev), 0);
+    SDL_GetWindowSize(win, &w, &h);
+    EXPECT_EQ(h, 480);
 }
 
 // --- host options ---
