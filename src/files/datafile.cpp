@@ -146,8 +146,7 @@ int sheet_from_code(uint8_t code) {
 // redraws once loading ends.
 void apply_sheet(int index) {
     sheet_set_index(index);
-    cursor_x = static_cast<int16_t>(10 * ((scr_max_x + 1) / 20));
-    cursor_y = static_cast<int16_t>(10 * ((scr_max_y - 19) / 20));
+    view_cursor_home();
     bool shown = cursor_hide() == 0;
     view_fit();
     view_clip();

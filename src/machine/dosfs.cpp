@@ -233,7 +233,8 @@ std::vector<std::string> dos_find_files(const std::string& pattern) {
     if (!d) return names;
     while (dirent* e = ::readdir(d)) {
         std::string n = e->d_name;
-        if (n == "." || n == "..") continue;
+        // Dot files are Linux's hidden files; DOS lists no hidden files.
+        if (n.empty() || n[0] == '.') continue;
         struct stat st;
         if (::stat((dir + n).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (dos_match(file_pat, n)) names.push_back(n);

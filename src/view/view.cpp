@@ -143,10 +143,14 @@ void view_window(ClipRect& r) {
     r.bottom = view_bottom;
 }
 
-void view_init() {
-    zoom_index = 0;
+void view_cursor_home() {
     cursor_x = int16_t(10 * ((scr_max_x + 1) / 20));
     cursor_y = int16_t(10 * ((scr_max_y - 19) / 20));
+}
+
+void view_init() {
+    zoom_index = 0;
+    view_cursor_home();
     sheet_set_index(SHEET);
     view_fit();
     view_clip();

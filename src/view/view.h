@@ -59,6 +59,9 @@ void view_window(ClipRect& r);
 // Zoom 0, cursor to the screen's centre grid point, sheet bounds from
 // SHEET, fit, clip, cursor limits, place the cursor, show_free.
 void view_init();
+// Puts the sheet cursor where a fresh view starts it: the middle of the
+// screen, on the grid. Used by view_init, a new sheet size and a loaded file.
+void view_cursor_home();
 
 // Window size and position around the cursor, each axis on its own.
 void view_fit();

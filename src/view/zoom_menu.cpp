@@ -58,9 +58,7 @@ int sheet_size_menu() {
     data_modified = true;
     cursor_hide();
     sheet_set_index(r);
-    // The cursor goes back where a fresh view puts it.
-    cursor_x = static_cast<int16_t>(10 * ((scr_max_x + 1) / 20));
-    cursor_y = static_cast<int16_t>(10 * ((scr_max_y - 19) / 20));
+    view_cursor_home();
     view_fit();
     view_clip();
     set_cursor_limits();

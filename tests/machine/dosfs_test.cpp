@@ -105,10 +105,11 @@ TEST(DosName, WildcardMatching) {
     for (const Case& c : cases) EXPECT_EQ(dos_match(c.pat, c.name), c.match) << c.pat << " " << c.name;
 }
 
-TEST_F(DosFsTest, FindFilesSortsAndSkipsDirectories) {
+TEST_F(DosFsTest, FindFilesSortsAndSkipsDirectoriesAndHiddenFiles) {
     touch("b.kw2");
     touch("A.KW2");
     touch("c.lib");
+    touch(".hidden.kw2");
     fs::create_directories("d.kw2");
     auto names = dos_find_files("*.KW2");
     ASSERT_EQ(names.size(), 2u);
