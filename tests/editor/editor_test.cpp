@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "host/png_shot.h"
-#include "../ui/glyph_cells.h"
+#include "../support/glyph_cells.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,7 @@
 #include "files_fixture.h"
 
+#include "../support/glyph_cells.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,79 +30,8 @@
 #include "ui/dialog.h"
 #include "view/view.h"
 
-namespace {
-
-std::deque<TypedKey> queue;
-bool dry = false;
-int overrun = 0;
-
-void feed(HostPoll) {
-    if (kbd_count() > 0) return;
-    while (!queue.empty() && queue.front().check) {
-        auto check = queue.front().check;
-        queue.pop_front();
-        check();
-    }
-    TypedKey k{};
-    if (queue.empty()) {
-        // Shift+Escape unwinds every loop, so a test that asks for more
-        // keys than it gave still ends; it is reported as a failure.
-        dry = true;
-        if (++overrun > 200) {
-            std::fprintf(stderr, "key script ran dry and the program keeps asking\n");
-            std::abort();
-        }
-        k = shift_esc();
-    } else {
-        k = queue.front();
-        queue.pop_front();
-    }
-    kbd_set_shift(k.shift);
-    kbd_push(k.pair.ch, k.pair.scan);
-}
-
-}  // namespace
-
-std::vector<TypedKey> text(const std::string& s) {
-    std::vector<TypedKey> v;
-    for (char c : s) v.push_back(ch(c));
-    return v;
-}
-
-TypedKey ch(char c) {
-    TypedKey k{};
-    uint8_t shift = kbd_char_needs_shift(c) ? KBD_LSHIFT : 0;
-    kbd_char_pair(c, shift, &k.pair);
-    k.shift = shift;
-    return k;
-}
-
-TypedKey key(KbdKey kk, uint8_t shift) {
-    TypedKey k{};
-    kbd_key_pair(kk, shift, &k.pair);
-    k.shift = shift;
-    return k;
-}
-
-TypedKey peek(std::function<void()> check) {
-    TypedKey k{};
-    k.check = std::move(check);
-    return k;
-}
-
 bool text_at(int x, int y, const std::string& s, int colour) {
-    for (size_t i = 0; i < s.size(); ++i) {
-        uint8_t c = static_cast<uint8_t>(s[i]);
-        for (int r = 0; r < 8; ++r) {
-            uint8_t bits = font8_table[static_cast<size_t>(c & 0x7F) * 8 + static_cast<size_t>(r)];
-            for (int b = 0; b < 8; ++b) {
-                int p = vga_pixel(x + 8 * static_cast<int>(i) + b, y + 1 + r);
-                bool ink = (bits & (0x80 >> b)) != 0;
-                if (ink ? p != colour : p != 0) return false;
-            }
-        }
-    }
-    return true;
+    return glyph_text_at(vga_pixel, x, y, s, colour);
 }
 
 std::vector<uint8_t> file_bytes(const std::string& path) {
@@ -149,22 +80,10 @@ void FilesTest::SetUp() {
     dir = tmpl;
     ASSERT_EQ(::chdir(dir.c_str()), 0);
 
-    settings_reset();
-    queue.clear();
-    dry = false;
-    overrun = 0;
-    kbd_clear();
-    clock_set_virtual(true);
-    HostHooks h;
-    h.poll_keyboard = feed;
-    host_set_hooks(h);
-    arena_init();
-    macro_clear_all();
-    font_reset_table();
-    vga_reset();
-    gr_open();
-    text_upper_mode = false;
-    text_digits_mode = false;
+    // Shift+Escape unwinds every loop, so a test that asks for more keys
+    // than it gave still ends (and is reported as a failure); past 200 the
+    // program under test is stuck.
+    emulated_screen_open(200);
     library_clear_all();
     store_clear();
     data_modified = false;
@@ -179,10 +98,7 @@ void FilesTest::SetUp() {
 void FilesTest::TearDown() {
     log_close();
     ERROR_LOG = false;
-    gr_close();
-    host_clear_hooks();
-    kbd_clear();
-    queue.clear();
+    emulated_screen_close();
     datafile_fail_after_bytes = -1;
     library_clear_all();
     store_clear();
@@ -192,16 +108,12 @@ void FilesTest::TearDown() {
     if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir;
 }
 
-void FilesTest::type(const std::vector<TypedKey>& keys) {
-    for (const TypedKey& k : keys) queue.push_back(k);
-}
+void FilesTest::type(const std::vector<TypedKey>& keys) { typed_keys_add(keys); }
 
-void FilesTest::type(std::initializer_list<TypedKey> keys) {
-    for (const TypedKey& k : keys) queue.push_back(k);
-}
+void FilesTest::type(std::initializer_list<TypedKey> keys) { typed_keys_add(keys); }
 
-int FilesTest::keys_left() const { return static_cast<int>(queue.size()); }
-bool FilesTest::ran_dry() const { return dry; }
+int FilesTest::keys_left() const { return typed_keys_left(); }
+bool FilesTest::ran_dry() const { return typed_keys_ran_dry(); }
 
 std::string FilesTest::messages() const {
     std::ifstream in("KW2.$ER", std::ios::binary);

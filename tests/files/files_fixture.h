@@ -12,25 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "machine/keyboard_bios.h"
+#include "../support/typed_keys.h"
 
-// A key typed when the program next finds the keyboard empty, or (check
-// set) a look at the program's state taken at that moment.
-struct TypedKey {
-    KbdPair pair{};
-    uint8_t shift = 0;
-    std::function<void()> check;
-};
-
-// "<Y>" style names are not used: plain text is typed character by
-// character; the named keys are built with key().
-std::vector<TypedKey> text(const std::string& s);
-TypedKey key(KbdKey k, uint8_t shift = 0);
-TypedKey ch(char c);
-TypedKey peek(std::function<void()> check);
-inline TypedKey enter() { return key(KK_ENTER); }
-inline TypedKey esc() { return key(KK_ESC); }
-inline TypedKey shift_esc() { return key(KK_ESC, KBD_LSHIFT); }
+// Plain text is typed character by character; named keys come from key().
+inline std::vector<TypedKey> text(const std::string& s) { return keys_text(s); }
+inline TypedKey ch(char c) { return key_char(c); }
 
 // True when s is written at (x, y) in colour on the emulated screen.
 bool text_at(int x, int y, const std::string& s, int colour);

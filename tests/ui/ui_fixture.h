@@ -1,7 +1,6 @@
 // Test harness for the menu toolkit and dialogs: opens the emulated screen
-// and types a queued list of keys, one per read, each with its own shift
-// state, through the keyboard BIOS. When the queue runs dry it types
-// Shift+Escape so that a loop under test always ends, and notes it.
+// and types a queued list of keys through the keyboard BIOS (see
+// typed_keys.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,22 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/keyboard_bios.h"
-
-// A key, or (with check set) a look at the screen taken when the program
-// asks for its next key, i.e. after everything typed before was handled.
-struct TypedKey {
-    KbdPair pair;
-    uint8_t shift;
-    std::function<void()> check;
-};
-
-// Key builders for the queue.
-TypedKey key_char(char c, uint8_t shift = 0);
-TypedKey key(KbdKey k, uint8_t shift = 0);
-// A text typed one character at a time.
-std::vector<TypedKey> keys_text(const std::string& s);
-TypedKey peek(std::function<void()> check);
+#include "../support/typed_keys.h"
 
 class UiTest : public ::testing::Test {
 protected:
