@@ -13,7 +13,7 @@
 // Shift+Escape so that whatever menu is open unwinds to the main loop. Both
 // happen in the same keyboard poll, and the reader that made that poll takes
 // the key, so the program never sees the request while the key is still to
-// come. The main loop calls host_take_quit_request() each time round and,
+// come. The main loop calls in_quit_requested() (which takes it) each time round and,
 // when it returns true, does what File > Quit does (asks about unsaved data,
 // then "Quit OK?").
 #pragma once

@@ -8,7 +8,6 @@
 #include "library/library.h"
 #include "machine/clock.h"
 #include "machine/console.h"
-#include "machine/host_hooks.h"
 #include "model/arena.h"
 #include "model/kw_main.h"
 #include "model/store.h"
@@ -67,7 +66,7 @@ void main_loop(const char* title) {
     bool redraw = true;
     bool last_get = !libraries_loaded();
     for (;;) {
-        if (host_take_quit_request()) {
+        if (in_quit_requested()) {
             // The window was closed: ask what File > Quit asks.
             if (file_quit() == 1) return;
             redraw = true;

@@ -50,6 +50,10 @@ int in_read_text_event(InputEvent& ev);
 // 1200 Hz for 50 ms on the speaker unless NOBEEP is set.
 void in_beep();
 
+// True once after the user asked to end the program from outside it (the
+// window's close button); the main loop then asks what File > Quit asks.
+bool in_quit_requested();
+
 // 0 = mouse ready, 1 = no mouse. Called once after the graphics device opens.
 int mouse_open();
 // Divisor of driver pixels per cursor step, clamped to 4..32.

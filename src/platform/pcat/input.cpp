@@ -4,6 +4,7 @@
 
 #include "config/settings.h"
 #include "machine/clock.h"
+#include "machine/host_hooks.h"
 #include "machine/keyboard_bios.h"
 #include "machine/mouse_driver.h"
 #include "machine/speaker.h"
@@ -220,3 +221,5 @@ void mouse_set_speed(int divisor) {
 
 int mouse_get_speed() { return mouse_speed; }
 bool mouse_is_present() { return mouse_present; }
+
+bool in_quit_requested() { return host_take_quit_request(); }
