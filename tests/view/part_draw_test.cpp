@@ -115,6 +115,16 @@ TEST_F(PartTest, VisibleBodyOutlineIsDrawnBehindTheSymbol) {
     draw_part(p.data(), DRAW_NORMAL);
     EXPECT_TRUE(same_screen(want, grab()));
     EXPECT_EQ(grab().at(280, 190), COL_VISIBLE_BODY);
+    // A preview XORs the outline in its own colour and the symbol in the
+    // move colour; erasing takes the whole part away again.
+    const Screen bg = redrawn();
+    draw_part(p.data(), DRAW_PREVIEW);
+    EXPECT_EQ(grab().at(280, 190), COL_VISIBLE_BODY);
+    EXPECT_EQ(grab().at(263, 193), COL_MOVE);
+    redraw_all();
+    draw_part(p.data(), DRAW_NORMAL);
+    draw_part(p.data(), DRAW_ERASE);
+    EXPECT_TRUE(same_screen(bg, grab()));
     // A part without pattern is its body box in the part colour either way.
     redraw_all();
     auto box = make_part(0, 0, 200, 200, 0);
@@ -210,7 +220,8 @@ TEST_F(PartTest, PinsWithMarksNamesAndNumbers) {
         int zoom;
         uint8_t orient;
     };
-    const Case cases[] = {{0, 0}, {0, 1}, {0, 6}, {1, 0}, {1, 3}, {2, 0}};
+    const Case cases[] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6},
+                          {0, 7}, {1, 0}, {1, 3}, {1, 6}, {2, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.zoom) + " orient " + std::to_string(c.orient));
         zoom_to(c.zoom);
