@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -414,6 +415,17 @@ int sdl_start(const SdlOptions& options) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C on the terminal still ends the run
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "kwat: cannot open a window (%s); --headless runs without one\n", SDL_GetError());
+        return -1;
+    }
+    // With no display SDL quietly falls back to a driver without a screen,
+    // and the editor would wait for keys nobody can type. Such a driver is
+    // used only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && !(asked && *asked) &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        std::fprintf(stderr, "kwat: cannot open a window (no display); --headless runs without one\n");
+        SDL_Quit();
         return -1;
     }
     scale_fixed = options.scale > 0;

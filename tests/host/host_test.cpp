@@ -197,6 +197,26 @@ TEST(SdlKeymap, KeysToBiosPairs) {
     EXPECT_FALSE(sdl_text_allowed(KMOD_RALT));
 }
 
+TEST(SdlStart, WithoutADisplayNoInvisibleWindowIsOpened) {
+    // SDL falls back to a driver without a screen when no display is there;
+    // the editor would then wait for keys nobody can type.
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* n : names)
+        if (const char* v = std::getenv(n)) saved.emplace_back(n, v);
+    for (const char* n : names) unsetenv(n);
+    vga_reset();
+    const int r = sdl_start(SdlOptions{1, ""});
+    std::string driver;
+    if (r == 0) {
+        driver = SDL_GetCurrentVideoDriver();
+        sdl_finish(0);
+    }
+    for (const auto& [n, v] : saved) setenv(n.c_str(), v.c_str(), 1);
+    if (r == 0 && driver != "offscreen" && driver != "dummy") GTEST_SKIP() << "a real screen without X: " << driver;
+    EXPECT_EQ(r, -1) << driver;
+}
+
 // --- the window host in process, on SDL's offscreen video driver ---
 
 class SdlHost : public ::testing::Test {
