@@ -3,6 +3,7 @@
 #include "machine/dosfs.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,9 +165,20 @@ std::string dos_resolve(const std::string& name) {
 
 std::FILE* dos_open(const std::string& name) {
     std::string path = dos_resolve(name);
+    // Only an ordinary file opens. A pipe would wait for a writer and freeze
+    // the program, so the open does not wait, and the kind of file is taken
+    // from what was opened rather than from a name that may change meanwhile.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return nullptr;
-    return std::fopen(path.c_str(), "rb");
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
 }
 
 std::FILE* dos_create(const std::string& name) {

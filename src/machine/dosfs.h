@@ -55,8 +55,9 @@ std::string dos_upper(const std::string& name);
 // drive dropped, and every existing component matched without regard to case.
 std::string dos_resolve(const std::string& name);
 
-// File handles. dos_open reads an existing file ("rb"); dos_create makes or
-// truncates one for writing ("wb"). Both return nullptr on failure.
+// File handles. dos_open reads an existing ordinary file ("rb"; directories,
+// pipes and devices fail); dos_create makes or truncates one for writing
+// ("wb"). Both return nullptr on failure.
 std::FILE* dos_open(const std::string& name);
 std::FILE* dos_create(const std::string& name);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -124,6 +125,33 @@ TEST_F(DosFsTest, ReadFileHonoursLimitAndMissingFile) {
     EXPECT_EQ(v.size(), 5u);
     EXPECT_EQ(dos_read_file("X.BIN", v, 4), -105);
     EXPECT_EQ(dos_read_file("NONE.BIN", v, 4), -103);
+}
+
+// A name the user types may be a pipe or a device. Opening a pipe for
+// reading waits for a writer, which would freeze the editor for good; like
+// a directory, anything but an ordinary file cannot be opened.
+TEST_F(DosFsTest, OnlyOrdinaryFilesOpen) {
+    ASSERT_EQ(::mkfifo("pipe.kw2", 0644), 0);
+    fs::create_directories("dir.kw2");
+    for (const char* name : {"PIPE.KW2", "DIR.KW2"}) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::alarm(5);  // a blocked open ends the child by the alarm
+            std::FILE* f = dos_open(name);
+            std::vector<std::uint8_t> v;
+            ::_exit(f ? 1 : dos_read_file(name, v, 4) != -103 ? 2 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status)) << name << ": the open did not come back";
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << name << " was opened or read";
+    }
+    touch("plain.kw2", "ok");
+    std::FILE* f = dos_open("PLAIN.KW2");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fgetc(f), 'o');
+    EXPECT_EQ(dos_close(f), 0);
 }
 
 }  // namespace
