@@ -22,6 +22,10 @@ int safe_put(std::FILE* f, const void* data, std::size_t n) {
 int SafeFile::open(const std::string& path, bool moves_away) {
     discard();
     target = path;
+    // DOS creates no file whose name holds a wildcard; here such a file
+    // would be matched by every later file pattern.
+    DosNameParts p = dos_split_name(path);
+    if ((p.base + p.ext).find_first_of("?*") != std::string::npos) return -1;
     struct stat st {};
     target_mode = -1;
     if (::stat(dos_resolve(target).c_str(), &st) == 0) {
@@ -33,7 +37,6 @@ int SafeFile::open(const std::string& path, bool moves_away) {
         if ((st.st_mode & 0222) == 0 && !moves_away) return -1;
         target_mode = int(st.st_mode & 07777);
     }
-    DosNameParts p = dos_split_name(path);
     std::string dir = p.drive + p.dir;
     // DOS-style 8.3 names, so the temporary file is as valid a name as any
     // the program makes itself.

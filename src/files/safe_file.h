@@ -22,9 +22,10 @@ struct SafeFile {
     ~SafeFile() { discard(); }
 
     // Creates the temporary file in the target's directory: 0, or -1.
-    // Refused (-1) as DOS refuses to create such a file: the target is a
-    // directory, or an existing read-only file that stays where it is
-    // (moves_away: the caller renames it to a backup before the commit).
+    // Refused (-1) as DOS refuses to create such a file: the target's name
+    // holds "?" or "*", the target is a directory, or it is an existing
+    // read-only file that stays where it is (moves_away: the caller renames
+    // it to a backup before the commit).
     int open(const std::string& path, bool moves_away = false);
     // Closes and removes the temporary file (nothing else is touched).
     void discard();

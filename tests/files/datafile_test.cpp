@@ -440,6 +440,13 @@ TEST_F(DataFile, AFileThatCannotBeCreatedReports103) {
     EXPECT_EQ(messages(), "File \"NODIR/X.KW2\" open error.\n");
     type({enter()});
     EXPECT_EQ(datafile_write("", nullptr, 0), -103);
+    // DOS refuses wildcards in a name it creates; a file called "*.KW2"
+    // would later match every Load pattern.
+    type({enter(), enter()});
+    EXPECT_EQ(datafile_write("*", nullptr, 0), -103);
+    EXPECT_EQ(datafile_write("a?c.kw2", nullptr, 0), -103);
+    EXPECT_NE(messages().find("File \"*.KW2\" open error.\nFile \"A?C.KW2\" open error.\n"),
+              std::string::npos);
     EXPECT_FALSE(ran_dry());
     EXPECT_TRUE(dir_files().empty());
 }
