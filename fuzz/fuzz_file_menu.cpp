@@ -1,0 +1,149 @@
+// Types arbitrary keys into the File menu in a private directory holding two
+// drawings: loads, saves over and beside them, wildcard lists, Init, Quit and
+// the questions between. Any sequence must end with a result the menu
+// documents, give back every scratch piece, and leave no temporary file of
+// an interrupted save behind.
+//
+// Input: byte 0 holds the settings (backups, pin file, unsaved data), then
+// one byte per key from a small alphabet without directory separators, so
+// that nothing is written outside the directory. After the last key
+// Shift+Escape is typed, which ends the menu.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "config/settings.h"
+#include "files/datafile.h"
+#include "files/file_menu.h"
+#include "machine/clock.h"
+#include "machine/host_hooks.h"
+#include "machine/keyboard_bios.h"
+#include "machine/vga.h"
+#include "model/arena.h"
+#include "model/store.h"
+#include "platform/font.h"
+#include "platform/gr.h"
+#include "platform/input.h"
+#include "ui/dialog.h"
+#include "view/view.h"
+
+namespace {
+
+const std::uint8_t* keys = nullptr;
+std::size_t keys_left = 0;
+int dry_reads = 0;
+
+constexpr std::array<KbdKey, 6> NAMED = {KK_ENTER, KK_ESC, KK_BS, KK_UP, KK_DOWN, KK_SPACE};
+constexpr char ALPHABET[] = "ABILMNPQSYabilmnpqsy*?.0K2W";
+
+void feed(HostPoll) {
+    if (kbd_count() > 0) return;
+    KbdPair p{};
+    std::uint8_t shift = 0;
+    if (keys_left == 0) {
+        if (++dry_reads > 1000) std::abort();  // Shift+Escape no longer ends it
+        shift = KBD_LSHIFT;
+        kbd_key_pair(KK_ESC, shift, &p);
+    } else {
+        std::uint8_t b = *keys++;
+        --keys_left;
+        if (b < 2 * NAMED.size()) {
+            shift = (b & 1) ? KBD_LSHIFT : 0;
+            kbd_key_pair(NAMED[b / 2], shift, &p);
+        } else {
+            kbd_char_pair(ALPHABET[b % (sizeof ALPHABET - 1)], 0, &p);
+        }
+    }
+    kbd_set_shift(shift);
+    kbd_push(p.ch, p.scan);
+}
+
+void add_junction(int x, int y) {
+    std::uint8_t j[6] = {0, 0, std::uint8_t(x), std::uint8_t(x >> 8), std::uint8_t(y),
+                         std::uint8_t(y >> 8)};
+    store_append(j);
+}
+
+// Regular files of the directory are removed; true when one of them was a
+// temporary file of a save.
+bool clear_dir() {
+    bool temp_left = false;
+    DIR* d = ::opendir(".");
+    if (!d) std::abort();
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        if (n.find(".$$$") != std::string::npos) temp_left = true;
+        ::unlink(n.c_str());
+    }
+    ::closedir(d);
+    return temp_left;
+}
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static char work_dir[] = "/tmp/kwfuzzfileXXXXXX";
+    static bool in_dir = false;
+    if (!in_dir) {
+        if (!::mkdtemp(work_dir) || ::chdir(work_dir) != 0) std::abort();
+        std::atexit([] {
+            clear_dir();
+            ::rmdir(work_dir);
+        });
+        in_dir = true;
+    }
+    if (size < 1) return 0;
+    keys = data + 1;
+    keys_left = size - 1;
+    dry_reads = 0;
+
+    settings_reset();
+    kbd_clear();
+    HostHooks h;
+    h.poll_keyboard = feed;
+    h.has_terminal = [] { return false; };
+    host_set_hooks(h);
+    clock_set_virtual(true);
+    arena_init();
+    macro_clear_all();
+    font_reset_table();
+    vga_reset();
+    gr_open();
+    text_upper_mode = false;
+    text_digits_mode = false;
+    view_init();
+
+    clear_dir();
+    store_clear();
+    add_junction(100, 100);
+    datafile_write("A.KW2", nullptr, 0);
+    add_junction(200, 120);
+    datafile_write("B.XYZ", nullptr, 0);
+    BACKUP_FILE = data[0] & 1;
+    PIN_INFO_FILE = data[0] & 2;
+    if (data[0] & 4) store_clear();
+    data_modified = data[0] & 8;
+    file_set_current_name((data[0] & 16) ? "A.KW2" : "");
+
+    int r = file_menu();
+    check(r == 0 || r == 1 || r == -1 || r == -2);
+    check(arena_depth() == 0);
+    check(!text_upper_mode);
+    check(!clear_dir());
+
+    gr_close();
+    host_clear_hooks();
+    kbd_clear();
+    return 0;
+}
