@@ -7,7 +7,10 @@
 // Input: byte 0 holds the settings (backups, pin file, unsaved data), then
 // one byte per key from a small alphabet without directory separators, so
 // that nothing is written outside the directory. After the last key
-// Shift+Escape is typed, which ends the menu.
+// Shift+Escape is typed, which ends the menu. Each run works in that
+// directory and returns to the starting one, where a crash report goes
+// (a failure found by the sanitizers is reported from the private one:
+// give -artifact_prefix an absolute path).
 #include <dirent.h>
 #include <unistd.h>
 
@@ -86,8 +89,14 @@ bool clear_dir() {
     return temp_left;
 }
 
+// The directory the fuzzer was started in, where it writes what it found.
+char start_dir[4096];
+
 void check(bool ok) {
-    if (!ok) std::abort();
+    if (ok) return;
+    int back = ::chdir(start_dir);
+    (void)back;
+    std::abort();
 }
 
 }  // namespace
@@ -96,13 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static char work_dir[] = "/tmp/kwfuzzfileXXXXXX";
     static bool in_dir = false;
     if (!in_dir) {
-        if (!::mkdtemp(work_dir) || ::chdir(work_dir) != 0) std::abort();
+        if (!::getcwd(start_dir, sizeof start_dir) || !::mkdtemp(work_dir)) std::abort();
         std::atexit([] {
-            clear_dir();
+            if (::chdir(work_dir) == 0) clear_dir();
             ::rmdir(work_dir);
         });
         in_dir = true;
     }
+    if (::chdir(work_dir) != 0) std::abort();
     if (size < 1) return 0;
     keys = data + 1;
     keys_left = size - 1;
@@ -145,5 +155,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gr_close();
     host_clear_hooks();
     kbd_clear();
+    check(::chdir(start_dir) == 0);
     return 0;
 }
