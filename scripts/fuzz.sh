@@ -19,7 +19,7 @@ for f in $fuzzers; do
   mkdir -p "$work"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/ 2>/dev/null || true
   [ -d "build-asan/fuzz-seeds/$name" ] && cp -r "build-asan/fuzz-seeds/$name"/. "$work"/ || true
-  "$f" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="build-fuzz/$name-" \
+  "$f" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$PWD/build-fuzz/$name-" \
      "$work" >"build-fuzz/$name.log" 2>&1 &
   pids="$pids $!:$name"
 done
