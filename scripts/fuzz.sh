@@ -15,7 +15,7 @@ pids=""
 for f in $fuzzers; do
   name=$(basename "$f" | sed 's/^fuzz_//')
   seeds="fuzz/corpus/$name"
-  work="build-fuzz/corpus/$name"
+  work="$PWD/build-fuzz/corpus/$name"
   mkdir -p "$work"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/ 2>/dev/null || true
   [ -d "build-asan/fuzz-seeds/$name" ] && cp -r "build-asan/fuzz-seeds/$name"/. "$work"/ || true
