@@ -6,12 +6,18 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "machine/dosfs.h"
 #include "video_fixture.h"
 
 namespace {
 
-std::string temp_path(const char* name) { return ::testing::TempDir() + name; }
+// Named after the process: test programs of other build trees run at the
+// same time and would otherwise write and remove each other's files.
+std::string temp_path(const char* name) {
+    return ::testing::TempDir() + "kw" + std::to_string(getpid()) + "_" + name;
+}
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream f(path, std::ios::binary);
