@@ -121,6 +121,9 @@ int headless_finish(int status) {
         shot(final_shot_path);
         final_shot_path.clear();
     }
+    // A run that asked for pictures and did not get them has not succeeded,
+    // whatever the program thought (the window host does the same).
+    if (status == 0 && shot_failures > 0) return 1;
     return status;
 }
 

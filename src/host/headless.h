@@ -19,7 +19,7 @@ constexpr int HEADLESS_EXHAUSTED = 3;
 // empty) is written when the run ends, whichever way it ends.
 void headless_start(std::vector<ScriptItem> items, const std::string& final_shot);
 // Ends the run: writes the final screenshot; returns status for the caller
-// to exit with.
+// to exit with, or 1 when status was 0 but a screenshot could not be written.
 int headless_finish(int status);
 // Script items not yet taken, and screenshots that could not be written.
 std::size_t headless_remaining();

@@ -32,5 +32,6 @@ int host_parse_options(int& argc, char** argv, HostOptions& options, std::string
 // Parses the options, sets up the machine and the host, runs program with
 // the remaining arguments and returns the process's exit status: the
 // program's own, 2 for a bad host option or script, 1 when no window can be
-// opened, 3 when a headless script ran out while the program waited.
+// opened (or the program ended with 0 but a screenshot could not be
+// written), 3 when a headless script ran out while the program waited.
 int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine machine = HOST_PCAT);

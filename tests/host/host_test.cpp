@@ -576,6 +576,7 @@ TEST(HeadlessRun, EndingsAndStatus) {
         {"console refused", "console", "n", 9, "console n"},
         {"script out at the console", "console", "", 3, "Continue? (y/n)"},
         {"mouse token waits for a mouse read", "", "mouse 0 0 q", 0, "beeps 0"},
+        {"screenshot not written", "", "shot no_dir/x.png q", 1, "beeps 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
