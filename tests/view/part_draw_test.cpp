@@ -21,8 +21,8 @@ constexpr uint16_t pin_word(int side, int pos, uint16_t type = 0) {
 }
 constexpr uint16_t LETTER_A = 1 << 10;
 
-// Part 0: a 4 x 4 body without pattern and five pins of every kind.
-// Part 1: the 4 x 3 pattern, no pins. Part 2: the pattern with one plain pin.
+// Library entry 0: a 4 x 4 body without pattern and five pins of every kind.
+// Entry 1: the 4 x 3 pattern, no pins. Entry 2: the pattern with one plain pin.
 const std::vector<PartSpec> PARTS = {
     {"BOXPINS", 4, 4, LIB_NO_PATTERN,
      {{pin_word(0, 1, PINW_TYPE_N), "IN", 1},
