@@ -179,9 +179,10 @@ int datafile_read_records(std::FILE* f, const DataOffset* offset) {
         if (type == OBJ_COMMENT) {
             if (!read_exact(f, &buf[1], CMT_LENGTH + 2 - 1)) return -105;
             uint16_t len = rd16(&buf[CMT_LENGTH]);
-            // The length word decides how much follows; one outside the
-            // range a writer can produce would run past the work buffer.
-            if (len < CMT_LENGTH + 2 || len > DATAFILE_MAX_RECORD) return -110;
+            // The length word decides how much follows. One that ends the
+            // record before its own text length, or runs past the work
+            // buffer, cannot come from a writer.
+            if (len < SIZE_COMMENT_MIN_ACCEPTED || len > DATAFILE_MAX_RECORD) return -110;
             if (!read_exact(f, &buf[CMT_LENGTH + 2], len - (CMT_LENGTH + 2))) return -105;
         } else {
             uint16_t len = record_size(buf.data());

@@ -263,6 +263,9 @@ TEST_F(DataFile, ReaderResultsForDamagedFiles) {
     put16(long_comment, 10, 300);
     Bytes short_comment = rec_comment(0, 0, "x");
     put16(short_comment, 10, 11);
+    // 13 bytes end before the text's own length byte.
+    Bytes headless_comment = rec_comment(0, 0, "x");
+    put16(headless_comment, 10, 13);
     Bytes wire = rec_line(OBJ_WIRE, 0, 10, 20, 30, 20);
     Bytes cut(wire.begin(), wire.begin() + 7);
     Bytes bad_type = j;
@@ -283,6 +286,7 @@ TEST_F(DataFile, ReaderResultsForDamagedFiles) {
         {"cut short inside the header", Bytes(head.begin(), head.begin() + 30), -105, 0},
         {"comment length above 256", cat({header(), j, long_comment}), -110, 1},
         {"comment length below 12", cat({header(), j, short_comment}), -110, 1},
+        {"comment ending before its text length", cat({header(), j, headless_comment}), -110, 1},
         {"zero-length wire refused", cat({header(), j, rec_line(OBJ_WIRE, 0, 5, 5, 5, 5), j}), -109, 1},
         {"a later header is ignored", cat({header(), j, header(4), j}), 0, 2},
         {"version 0 file", cat({header(2, "KW DATA FILE $0000"), j}), 0, 1},
