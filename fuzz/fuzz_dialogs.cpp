@@ -15,70 +15,25 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
-#include "machine/clock.h"
 #include "machine/host_hooks.h"
 #include "machine/keyboard_bios.h"
-#include "machine/vga.h"
 #include "model/arena.h"
-#include "platform/font.h"
 #include "platform/gr.h"
-#include "platform/input.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 #include "view/view.h"
 #include "view/zoom_menu.h"
 
-namespace {
+#include "fuzz_keys.h"
+#include "../tests/support/typed_keys.h"
 
-const std::uint8_t* keys = nullptr;
-std::size_t keys_left = 0;
-int dry_reads = 0;
+namespace {
 
 constexpr std::array<KbdKey, 12> NAMED = {KK_ENTER, KK_ESC,  KK_BS,   KK_UP,   KK_DOWN, KK_LEFT,
                                           KK_RIGHT, KK_HOME, KK_PGUP, KK_PGDN, KK_F1,   KK_SPACE};
 
-// One byte is one key: the low bits pick a named key or give a character
-// code of their own (Shift JIS bytes included); bit 7 of the next-to-last
-// choice holds Shift.
-void feed(HostPoll) {
-    if (kbd_count() > 0) return;
-    KbdPair p{};
-    std::uint8_t shift = 0;
-    if (keys_left == 0) {
-        if (++dry_reads > 1000) std::abort();  // Shift+Escape no longer ends it
-        shift = KBD_LSHIFT;
-        kbd_key_pair(KK_ESC, shift, &p);
-    } else {
-        std::uint8_t b = *keys++;
-        --keys_left;
-        if (b < 2 * NAMED.size()) {
-            shift = (b & 1) ? KBD_LSHIFT : 0;
-            kbd_key_pair(NAMED[b / 2], shift, &p);
-        } else {
-            p.ch = b;
-            p.scan = 0;
-        }
-    }
-    kbd_set_shift(shift);
-    kbd_push(p.ch, p.scan);
-}
-
-void open_screen() {
-    settings_reset();
-    kbd_clear();
-    HostHooks h;
-    h.poll_keyboard = feed;
-    host_set_hooks(h);
-    clock_set_virtual(true);
-    arena_init();
-    macro_clear_all();
-    font_reset_table();
-    vga_reset();
-    gr_open();
-    text_upper_mode = false;
-    text_digits_mode = false;
-}
+// Any other byte is a character code of its own (Shift JIS bytes included).
+KbdPair raw_char(std::uint8_t b) { return KbdPair{b, 0}; }
 
 void check(bool ok) {
     if (!ok) std::abort();
@@ -89,10 +44,8 @@ void check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 8) return 0;
     const std::uint8_t* h = data;
-    keys = data + 8;
-    keys_left = size - 8;
-    dry_reads = 0;
-    open_screen();
+    fuzz_keys_begin(data + 8, size - 8, NAMED, raw_char);
+    emulated_screen_reset();
 
     switch (h[0] % 6) {
     case 0: {  // pop-up list

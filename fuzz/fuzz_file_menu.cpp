@@ -24,47 +24,26 @@
 #include "config/settings.h"
 #include "files/datafile.h"
 #include "files/file_menu.h"
-#include "machine/clock.h"
 #include "machine/host_hooks.h"
 #include "machine/keyboard_bios.h"
-#include "machine/vga.h"
 #include "model/arena.h"
 #include "model/store.h"
-#include "platform/font.h"
 #include "platform/gr.h"
-#include "platform/input.h"
 #include "ui/dialog.h"
 #include "view/view.h"
 
-namespace {
+#include "fuzz_keys.h"
+#include "../tests/support/typed_keys.h"
 
-const std::uint8_t* keys = nullptr;
-std::size_t keys_left = 0;
-int dry_reads = 0;
+namespace {
 
 constexpr std::array<KbdKey, 6> NAMED = {KK_ENTER, KK_ESC, KK_BS, KK_UP, KK_DOWN, KK_SPACE};
 constexpr char ALPHABET[] = "ABILMNPQSYabilmnpqsy*?.0K2W";
 
-void feed(HostPoll) {
-    if (kbd_count() > 0) return;
+KbdPair alphabet_char(std::uint8_t b) {
     KbdPair p{};
-    std::uint8_t shift = 0;
-    if (keys_left == 0) {
-        if (++dry_reads > 1000) std::abort();  // Shift+Escape no longer ends it
-        shift = KBD_LSHIFT;
-        kbd_key_pair(KK_ESC, shift, &p);
-    } else {
-        std::uint8_t b = *keys++;
-        --keys_left;
-        if (b < 2 * NAMED.size()) {
-            shift = (b & 1) ? KBD_LSHIFT : 0;
-            kbd_key_pair(NAMED[b / 2], shift, &p);
-        } else {
-            kbd_char_pair(ALPHABET[b % (sizeof ALPHABET - 1)], 0, &p);
-        }
-    }
-    kbd_set_shift(shift);
-    kbd_push(p.ch, p.scan);
+    kbd_char_pair(ALPHABET[b % (sizeof ALPHABET - 1)], 0, &p);
+    return p;
 }
 
 void add_junction(int x, int y) {
@@ -114,24 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (::chdir(work_dir) != 0) std::abort();
     if (size < 1) return 0;
-    keys = data + 1;
-    keys_left = size - 1;
-    dry_reads = 0;
-
-    settings_reset();
-    kbd_clear();
-    HostHooks h;
-    h.poll_keyboard = feed;
-    h.has_terminal = [] { return false; };
-    host_set_hooks(h);
-    clock_set_virtual(true);
-    arena_init();
-    macro_clear_all();
-    font_reset_table();
-    vga_reset();
-    gr_open();
-    text_upper_mode = false;
-    text_digits_mode = false;
+    fuzz_keys_begin(data + 1, size - 1, NAMED, alphabet_char);
+    emulated_screen_reset();
     view_init();
 
     clear_dir();

@@ -102,8 +102,12 @@ int typed_keys_left() { return static_cast<int>(queue.size()); }
 bool typed_keys_ran_dry() { return dry; }
 
 void emulated_screen_open(int dry_limit) {
-    settings_reset();
     typed_keys_install(dry_limit);
+    emulated_screen_reset();
+}
+
+void emulated_screen_reset() {
+    settings_reset();
     clock_set_virtual(true);
     arena_init();
     macro_clear_all();

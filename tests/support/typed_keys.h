@@ -43,8 +43,10 @@ void typed_keys_add(const std::vector<TypedKey>& keys);
 int typed_keys_left();
 bool typed_keys_ran_dry();
 
-// The common start of an in-process test of the editor's screen: default
-// settings, an empty keyboard fed by the queue, virtual time, a fresh
-// scratch arena, no macros, the built-in font, and the graphics screen open.
+// The common start of an in-process run of the editor's screen: default
+// settings, virtual time, a fresh scratch arena, no macros, the built-in
+// font, and the graphics screen open. The keyboard's feeder is the caller's.
+void emulated_screen_reset();
+// The same with the keyboard fed by the queue above.
 void emulated_screen_open(int dry_limit = 0);
 void emulated_screen_close();
