@@ -14,60 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "host/png_shot.h"
-#include "../support/glyph_cells.h"
+#include "../support/child_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string bin_dir() {
-    const char* b = std::getenv("KW_BIN");
-    return b ? b : KW_BINARY_DIR "/bin";
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    bool ok = false;
-    int at(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? -1 : px[size_t(y * w + x)]; }
-    int cell(int x, int y, uint8_t c) const {
-        return glyph_cell_colour([this](int px, int py) { return at(px, py); }, x, y, c);
-    }
-    bool text(int x, int y, const std::string& s, int colour) const {
-        return glyph_text_at([this](int px, int py) { return at(px, py); }, x, y, s, colour);
-    }
-    int count(int colour, int x1, int y1, int x2, int y2) const {
-        int n = 0;
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x) n += at(x, y) == colour;
-        return n;
-    }
-    bool same_area(const Shot& o, int x1, int y1, int x2, int y2) const {
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x)
-                if (at(x, y) != o.at(x, y)) return false;
-        return true;
-    }
-};
-
-Shot read_shot(const fs::path& p) {
-    Shot s;
-    s.ok = png_read_indexed(p.string(), &s.w, &s.h, s.px, nullptr) == 0;
-    return s;
-}
-
-struct RunResult {
-    int status = -1;
-    std::string out, err;
-};
 
 const char* const MAIN_TITLE = "\x7F\x7F\x7F\x7F\x7F  KWAT Version 2.5  \x7F\x7F\x7F\x7F\x7F";
 constexpr int GET_X = 8 * (9 + 2) + 8 * (4 + 2);  // after "Attribute" and "File"
@@ -84,14 +35,14 @@ protected:
         fs::create_directories(dir);
         // The program looks for KW.CFG beside itself too: a copy of its own
         // keeps the one in the build directory out of these runs.
-        fs::copy_file(bin_dir() + "/kwat", dir / "kwat");
+        fs::copy_file(kw_bin_dir() + "/kwat", dir / "kwat");
     }
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(dir);
     }
     void cfg(const std::string& text) { std::ofstream(dir / "KW.CFG", std::ios::binary) << text; }
     void copy_from_bin(const std::string& name) {
-        fs::copy_file(fs::path(bin_dir()) / name, dir / name, fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(kw_bin_dir()) / name, dir / name, fs::copy_options::overwrite_existing);
     }
     void starter_libs() {
         for (const char* l : {"TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB"}) copy_from_bin(l);
@@ -103,19 +54,11 @@ protected:
         copy_from_bin("EXAMPLE.KW2");
     }
     // Runs kwat with a script; "final.png" is the screenshot at the end.
-    RunResult run(const std::string& script, const std::string& args = "") {
+    ChildRun run(const std::string& script, const std::string& args = "") {
         std::ofstream(dir / "script.txt") << script << "\n";
-        std::string cmd = "cd '" + dir.string() +
-                          "' && ./kwat --headless --script script.txt --screenshot final.png " + args +
-                          " >out.txt 2>err.txt </dev/null";
-        int rc = std::system(cmd.c_str());
-        RunResult r;
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.out = slurp(dir / "out.txt");
-        r.err = slurp(dir / "err.txt");
-        return r;
+        return run_in(dir.string(), "./kwat --headless --script script.txt --screenshot final.png " + args);
     }
-    Shot shot(const std::string& name) { return read_shot(dir / name); }
+    Shot shot(const std::string& name) { return read_shot((dir / name).string()); }
 };
 
 size_t occurrences(const std::string& s, const std::string& what) {
@@ -127,7 +70,7 @@ size_t occurrences(const std::string& s, const std::string& what) {
 TEST_F(Editor, StartsShowsTheMainMenuAndQuits) {
     starter_libs();
     cfg("lib    ttl   ; the logic library\n");
-    RunResult r = run("shot start.png" + QUIT);
+    ChildRun r = run("shot start.png" + QUIT);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out.rfind("KWAT Version 2.5 1994-99\n", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("Reading  TTL.LIB  ...\n"), std::string::npos) << r.out;
@@ -146,7 +89,7 @@ TEST_F(Editor, StartsShowsTheMainMenuAndQuits) {
 
 TEST_F(Editor, GetIsOfferedOnlyWithALibrary) {
     cfg("; no library\n");
-    RunResult r = run("shot nolib.png g shot still.png" + QUIT);
+    ChildRun r = run("shot nolib.png g shot still.png" + QUIT);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     Shot s = shot("nolib.png");
     EXPECT_TRUE(s.text(GET_X, 10, "Get", 9));
@@ -156,7 +99,7 @@ TEST_F(Editor, GetIsOfferedOnlyWithALibrary) {
 
 TEST_F(Editor, CommandLineLoadsOneDataFile) {
     bundled_setup();
-    RunResult one = run("shot one.png" + QUIT, "example.kw2");
+    ChildRun one = run("shot one.png" + QUIT, "example.kw2");
     EXPECT_EQ(one.status, 0) << one.out << one.err;
     Shot s1 = shot("one.png");
     ASSERT_TRUE(s1.ok);
@@ -164,7 +107,7 @@ TEST_F(Editor, CommandLineLoadsOneDataFile) {
     EXPECT_GT(s1.count(14, 0, 20, 639, 479), 100) << "parts drawn";
     EXPECT_FALSE(s1.text(512, 10, "64000 byte free", 15));
 
-    RunResult two = run("shot two.png" + QUIT, "EXAMPLE.KW2 OTHER.KW2");
+    ChildRun two = run("shot two.png" + QUIT, "EXAMPLE.KW2 OTHER.KW2");
     EXPECT_EQ(two.status, 0);
     Shot s2 = shot("two.png");
     EXPECT_EQ(s2.count(10, 0, 20, 639, 479), 0) << "two arguments: empty sheet";
@@ -172,12 +115,12 @@ TEST_F(Editor, CommandLineLoadsOneDataFile) {
 }
 
 TEST_F(Editor, MissingConfigurationAsksToContinue) {
-    RunResult yes = run("y shot y.png" + QUIT);
+    ChildRun yes = run("y shot y.png" + QUIT);
     EXPECT_EQ(yes.status, 0) << yes.out << yes.err;
     EXPECT_NE(yes.out.find("\aCan not open \"KW.CFG\". Continue? (y/n)\n"), std::string::npos);
     EXPECT_TRUE(shot("y.png").text(GET_X, 10, "Get", 9)) << "no library";
 
-    RunResult no = run("n");
+    ChildRun no = run("n");
     EXPECT_EQ(no.status, 255);
     EXPECT_NE(no.out.find("Continue? (y/n)"), std::string::npos);
 }
@@ -193,7 +136,7 @@ TEST_F(Editor, ConfigurationErrorsEndStartUp) {
     };
     for (const Case& c : cases) {
         cfg(c.cfg);
-        RunResult r = run("shot never.png");
+        ChildRun r = run("shot never.png");
         EXPECT_EQ(r.status, 255) << c.cfg;
         std::string tail = std::string(c.before) + "Error. KW.CFG";
         ASSERT_GE(r.out.size(), tail.size()) << r.out;
@@ -204,7 +147,7 @@ TEST_F(Editor, ConfigurationErrorsEndStartUp) {
 
 TEST_F(Editor, UnknownKeywordsWarnOnceAndGoOn) {
     cfg("FOO\nBAR 1\nSHEET 0\n");
-    RunResult r = run("x shot s.png" + QUIT);
+    ChildRun r = run("x shot s.png" + QUIT);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Warning  unknown keyword : FOO\nWarning  unknown keyword : BAR\n"),
               std::string::npos);
@@ -217,7 +160,7 @@ TEST_F(Editor, UnknownKeywordsWarnOnceAndGoOn) {
 
 TEST_F(Editor, MainListEnterEscapeRestoresTheSheet) {
     bundled_setup();
-    RunResult r = run("shot a.png Enter shot b.png Down*3 shot c.png Esc shot d.png Esc shot e.png" + QUIT,
+    ChildRun r = run("shot a.png Enter shot b.png Down*3 shot c.png Esc shot d.png Esc shot e.png" + QUIT,
                 "EXAMPLE");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     Shot a = shot("a.png"), b = shot("b.png"), c = shot("c.png"), d = shot("d.png"), e = shot("e.png");
@@ -234,7 +177,7 @@ TEST_F(Editor, MainListEnterEscapeRestoresTheSheet) {
 
 TEST_F(Editor, ZoomMenuChangesTheViewAndItsFlags) {
     bundled_setup();
-    RunResult r = run("shot z0.png Z shot m0.png O shot m1.png O shot m2.png O i shot back1.png "
+    ChildRun r = run("shot z0.png Z shot m0.png O shot m1.png O shot m2.png O i shot back1.png "
                 "Enter Down Enter shot m2b.png S-Esc shot main.png" + QUIT,
                 "EXAMPLE");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -261,9 +204,9 @@ TEST_F(Editor, MacrosFromTheConfigurationReplayWithWaits) {
     // with Enter (opening the Zoom list), then the macro chooses In and
     // leaves the menu.
     cfg("LIB TTL\nLIB DISCRETE\nLIB ANALOG\nLIB CONN\nLIB_PRINT_INH\nF4 Z#WI#E\nc zo#e\n");
-    RunResult r = run("F4 O O Enter shot macro.png C-c shot ctrl.png" + QUIT, "EXAMPLE");
+    ChildRun r = run("F4 O O Enter shot macro.png C-c shot ctrl.png" + QUIT, "EXAMPLE");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    RunResult ref = run("Z O shot ref1.png O shot ref2.png Esc" + QUIT, "EXAMPLE");
+    ChildRun ref = run("Z O shot ref1.png O shot ref2.png Esc" + QUIT, "EXAMPLE");
     EXPECT_EQ(ref.status, 0);
     Shot m = shot("macro.png"), c = shot("ctrl.png");
     EXPECT_TRUE(m.text(0, 0, MAIN_TITLE, 14)) << "the macro left the Zoom menu";
@@ -275,7 +218,7 @@ TEST_F(Editor, ErrorLogRecordsTheMessagesShown) {
     cfg("ERROR_LOG\n");
     // The file named on the command line does not exist: the load says so
     // and waits for a key.
-    RunResult r = run("shot msg.png Space" + QUIT, "NOSUCH");
+    ChildRun r = run("shot msg.png Space" + QUIT, "NOSUCH");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(shot("msg.png").text(0, 10, "Can not open \"NOSUCH.KW2\".", 15));
     EXPECT_EQ(slurp(dir / "KW2.$ER"), "Can not open \"NOSUCH.KW2\".\n");
@@ -288,14 +231,14 @@ TEST_F(Editor, ErrorLogRecordsTheMessagesShown) {
 
 TEST_F(Editor, ErrorLogFileIsCreatedWhenAsked) {
     cfg("ERROR_LOG\n");
-    RunResult r = run(QUIT);
+    ChildRun r = run(QUIT);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(fs::exists(dir / "KW2.$ER"));
 }
 
 TEST_F(Editor, SvgaSettingOpensTheLargeScreen) {
     cfg("SVGA_800X600\n");
-    RunResult big = run("shot big.png" + QUIT);
+    ChildRun big = run("shot big.png" + QUIT);
     EXPECT_EQ(big.status, 0) << big.out << big.err;
     Shot b = shot("big.png");
     EXPECT_EQ(b.w, 800);
@@ -304,7 +247,7 @@ TEST_F(Editor, SvgaSettingOpensTheLargeScreen) {
     EXPECT_TRUE(b.text(512, 0, " 400, 290  C2", 15)) << "cursor in the middle of the larger screen";
 
     // An adapter without the mode keeps 640 x 480.
-    RunResult small = run("shot small.png" + QUIT, "--no-svga");
+    ChildRun small = run("shot small.png" + QUIT, "--no-svga");
     EXPECT_EQ(small.status, 0);
     EXPECT_EQ(shot("small.png").w, 640);
 }

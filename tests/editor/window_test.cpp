@@ -15,22 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/child_run.h"
 #include "host/png_shot.h"
 #include "machine/vga.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool have(const char* tool) {
-    std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
-
-std::string bin_dir() {
-    const char* b = std::getenv("KW_BIN");
-    return b ? b : KW_BINARY_DIR "/bin";
-}
 
 int sh(const fs::path& dir, const std::string& cmd) {
     std::string full = "cd '" + dir.string() + "' && " + cmd;
@@ -62,12 +53,12 @@ long differing_pixels(const fs::path& dir, const std::string& window_png, const 
 
 TEST(Window, ExampleZoomsOutAndInUnderXvfb) {
     for (const char* tool : {"xvfb-run", "xdotool", "import", "convert"})
-        if (!have(tool)) GTEST_SKIP() << tool << " not installed";
+        if (!have_tool(tool)) GTEST_SKIP() << tool << " not installed";
     fs::path dir = fs::temp_directory_path() / ("kwwin_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const char* f : {"kwat", "KW.CFG", "EXAMPLE.KW2", "TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB"})
-        fs::copy_file(fs::path(bin_dir()) / f, dir / f);
+        fs::copy_file(fs::path(kw_bin_dir()) / f, dir / f);
 
     std::ofstream(dir / "ref.txt") << "Z O shot h1.png I shot h0.png Esc F Q y\n";
     ASSERT_EQ(sh(dir, "./kwat --headless --script ref.txt EXAMPLE.KW2 >/dev/null 2>&1"), 0);

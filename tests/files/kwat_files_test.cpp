@@ -15,19 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "host/png_shot.h"
-#include "platform/font.h"
+#include "../support/child_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::string bin_dir() {
-    const char* b = std::getenv("KW_BIN");
-    return b ? b : KW_BINARY_DIR "/bin";
-}
 
 Bytes bytes_of(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -38,27 +32,6 @@ void write_bytes(const fs::path& p, const Bytes& b) {
     std::ofstream out(p, std::ios::binary);
     out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
-
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    bool ok = false;
-    int at(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? -1 : px[size_t(y * w + x)]; }
-    // s written at (x, y) in colour on colour 0, cell by cell.
-    bool text(int x, int y, const std::string& s, int colour) const {
-        for (size_t i = 0; i < s.size(); ++i) {
-            uint8_t c = uint8_t(s[i]);
-            for (int r = 0; r < 8; ++r) {
-                uint8_t bits = font8_table[size_t(c & 0x7F) * 8 + size_t(r)];
-                for (int b = 0; b < 8; ++b) {
-                    int p = at(x + 8 * int(i) + b, y + 1 + r);
-                    if ((bits & (0x80 >> b)) ? p != colour : p != 0) return false;
-                }
-            }
-        }
-        return true;
-    }
-};
 
 class KwatFiles : public ::testing::Test {
 protected:
@@ -71,10 +44,10 @@ protected:
         fs::create_directories(dir);
         // kwat also looks for KW.CFG beside itself; a copy of its own keeps
         // the build directory's configuration out of these runs.
-        fs::copy_file(bin_dir() + "/kwat", dir / "kwat");
+        fs::copy_file(kw_bin_dir() + "/kwat", dir / "kwat");
         for (const char* l : {"TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB"})
-            fs::copy_file(fs::path(bin_dir()) / l, dir / l);
-        example = bytes_of(fs::path(bin_dir()) / "EXAMPLE.KW2");
+            fs::copy_file(fs::path(kw_bin_dir()) / l, dir / l);
+        example = bytes_of(fs::path(kw_bin_dir()) / "EXAMPLE.KW2");
         ASSERT_GT(example.size(), 60u);
         write_bytes(dir / "EXAMPLE.KW2", example);
         cfg("");
@@ -89,16 +62,9 @@ protected:
     // Runs kwat headless with a script and arguments; returns the exit status.
     int run(const std::string& script, const std::string& args = "") {
         std::ofstream(dir / "script.txt") << script << "\n";
-        std::string cmd = "cd '" + dir.string() + "' && ./kwat --headless --script script.txt " + args +
-                          " >out.txt 2>err.txt </dev/null";
-        int rc = std::system(cmd.c_str());
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        return run_in(dir.string(), "./kwat --headless --script script.txt " + args).status;
     }
-    Shot shot(const std::string& name) {
-        Shot s;
-        s.ok = png_read_indexed((dir / name).string(), &s.w, &s.h, s.px, nullptr) == 0;
-        return s;
-    }
+    Shot shot(const std::string& name) { return read_shot((dir / name).string()); }
     Bytes example;
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/child_run.h"
 #include "host/headless.h"
 #include "host/host.h"
 #include "host/png_shot.h"
@@ -472,31 +473,6 @@ TEST(Headless, ConsoleAndKeyboardTakeScriptItemsInTurn) {
 
 // --- whole runs of host_demo ---
 
-struct ChildRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-// Runs a shell command in dir, bounded in time, and collects its output.
-ChildRun run_in(const std::string& dir, const std::string& cmd, int seconds = 60) {
-    std::string full = "cd '" + dir + "' && timeout -k 5 " + std::to_string(seconds) + " " + cmd +
-                       " >out.txt 2>err.txt";
-    int rc = std::system(full.c_str());
-    ChildRun r;
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = slurp(dir + "/out.txt");
-    r.err = slurp(dir + "/err.txt");
-    return r;
-}
-
 ChildRun run_demo(const std::string& dir, const std::string& script, const std::string& args = "") {
     std::ofstream(dir + "/s.txt") << script;
     return run_in(dir, std::string(HOST_DEMO) + " --headless --script s.txt --screenshot final.png " + args);
@@ -641,17 +617,12 @@ TEST(HeadlessRun, ScriptFromStandardInputAndBadScripts) {
     EXPECT_NE(r.err.find("unknown host option --nonsense"), std::string::npos) << r.err;
 }
 
-bool have(const char* tool) {
-    std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
-
 // The same input typed into a real SDL window under Xvfb (with xdotool) and
 // given to the headless host must leave the same screen. The run ends with
 // "q", or by closing the window, which the program sees as a quit request
 // (after a Shift+Escape that unwinds any menu).
 TEST(SdlRun, WindowUnderXvfbMatchesHeadless) {
-    if (!have("xvfb-run") || !have("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool not installed";
+    if (!have_tool("xvfb-run") || !have_tool("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool not installed";
     std::string hdir = temp_dir();
     ChildRun h = run_demo(hdir, "a b Right Right S-Down C-Left Enter q");
     ASSERT_EQ(h.status, 0) << h.err;
