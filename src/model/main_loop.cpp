@@ -69,6 +69,10 @@ void main_loop(const char* title) {
         if (in_quit_requested()) {
             // The window was closed: ask what File > Quit asks.
             if (file_quit() == 1) return;
+            // A close while those questions were open answered them (its
+            // Shift+Escape cancelled); the request it raised is spent, so
+            // that the next close asks again.
+            in_quit_requested();
             redraw = true;
         }
         const bool get = libraries_loaded();
