@@ -231,3 +231,10 @@ int datafile_read_records(std::FILE* f, const DataOffset* offset) {
         first = false;
     }
 }
+
+int datafile_write_quiet(const std::string& path) {
+    SafeFile out;
+    if (out.open(path) != 0) return -103;
+    if (write_all(out.f, nullptr, 0) != 0 || out.finish() != 0) return -106;
+    return out.commit();
+}

@@ -280,3 +280,15 @@ void shell_escape() {
     show_free();
     cursor_show();
 }
+
+void file_save_recovery(int sig) {
+    if (!data_modified || store_count == 0) return;
+    std::string path = dos_replace_extension(dos_upper(current_name.empty() ? "NONAME" : current_name), ".$KW");
+    int r = datafile_write_quiet(path);
+    char line[80];
+    std::snprintf(line, sizeof line, "Ended by signal %d. ", sig);
+    if (r == 0)
+        con_error((std::string(line) + "Unsaved data written to \"" + path + "\".\n").c_str());
+    else
+        con_error((std::string(line) + "Unsaved data lost: cannot write \"" + path + "\".\n").c_str());
+}

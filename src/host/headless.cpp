@@ -5,6 +5,7 @@
 
 #include "host/png_shot.h"
 #include "machine/clock.h"
+#include "machine/console.h"
 #include "machine/host_hooks.h"
 #include "machine/keyboard_bios.h"
 #include "machine/mouse_driver.h"
@@ -27,7 +28,7 @@ int pending_polls = 0;
 
 // The program waits for input that will never come: end the run here.
 [[noreturn]] void on_exhausted() {
-    std::fflush(stdout);
+    con_end_line();
     std::exit(headless_finish(HEADLESS_EXHAUSTED));
 }
 
@@ -76,6 +77,7 @@ bool feed() {
 }
 
 void poll_keyboard(HostPoll) {
+    host_check_signal();
     if (!feed()) on_exhausted();
 }
 
@@ -89,6 +91,7 @@ int console_key() {
     // The text console has no mouse: mouse tokens meant for it are passed
     // over; a screenshot still happens.
     for (;;) {
+        host_check_signal();
         mouse_pending = false;
         while (next_item < script.size()) {
             const ScriptItem& it = script[next_item++];

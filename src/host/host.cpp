@@ -9,6 +9,8 @@
 #include "host/headless.h"
 #include "host/script.h"
 #include "machine/clock.h"
+#include "machine/console.h"
+#include "machine/dosfs.h"
 #include "machine/font16.h"
 #include "machine/host_hooks.h"
 #include "machine/vga.h"
@@ -111,7 +113,15 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
     }
     vga_reset();
     vga_set_svga_allowed(!o.no_svga);
-    if (o.font16_given) font16_set_path(o.font16);
+    if (o.font16_given) {
+        font16_set_path(o.font16);
+        std::FILE* f = o.font16.empty() ? nullptr : dos_open(o.font16);
+        if (f)
+            std::fclose(f);
+        else if (!o.font16.empty())
+            con_error(("kwat: cannot read the font \"" + o.font16 + "\"; 16-dot text uses the 8 x 8 glyphs\n").c_str());
+    }
+    host_catch_signals();
 
     if (o.headless) {
         std::vector<ScriptItem> items;
@@ -128,7 +138,7 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
         }
         headless_start(std::move(items), o.screenshot);
         int status = program(argc, argv);
-        std::fflush(stdout);
+        con_end_line();
         status = headless_finish(status);
         host_clear_hooks();
         return status;
@@ -139,7 +149,7 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
     so.final_shot = o.screenshot;
     if (sdl_start(so) != 0) return 1;
     int status = program(argc, argv);
-    std::fflush(stdout);
+    con_end_line();
     return sdl_finish(status);
 #else
     std::fprintf(stderr, "%s: built without a window; use --headless\n", argv[0]);

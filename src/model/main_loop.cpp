@@ -8,6 +8,7 @@
 #include "library/library.h"
 #include "machine/clock.h"
 #include "machine/console.h"
+#include "machine/host_hooks.h"
 #include "model/arena.h"
 #include "model/kw_main.h"
 #include "model/store.h"
@@ -136,6 +137,8 @@ int kw_main(int argc, char** argv) {
     library_clear_all();
     macro_clear_all();
 
+    // Ctrl+C or the end of the session must not cost unsaved work.
+    host_on_terminate(file_save_recovery);
     if (config_read(argc, argv) != 0) return EXIT_START_FAILED;
     if (ERROR_LOG) log_open();
     font_build_rotated();

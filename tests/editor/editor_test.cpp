@@ -138,7 +138,8 @@ TEST_F(Editor, ConfigurationErrorsEndStartUp) {
         cfg(c.cfg);
         ChildRun r = run("shot never.png");
         EXPECT_EQ(r.status, 255) << c.cfg;
-        std::string tail = std::string(c.before) + "Error. KW.CFG";
+        std::string tail = std::string(c.before) + "Error. KW.CFG\nKW.CFG read from \"" +
+                           (fs::canonical(dir) / "KW.CFG").string() + "\".\n";
         ASSERT_GE(r.out.size(), tail.size()) << r.out;
         EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
         EXPECT_FALSE(fs::exists(dir / "never.png")) << "graphics never opened";
@@ -149,8 +150,10 @@ TEST_F(Editor, UnknownKeywordsWarnOnceAndGoOn) {
     cfg("FOO\nBAR 1\nSHEET 0\n");
     ChildRun r = run("x shot s.png" + QUIT);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("Warning  unknown keyword : FOO\nWarning  unknown keyword : BAR\n"),
-              std::string::npos);
+    EXPECT_NE(r.out.find("Warning  unknown keyword : FOO\nWarning  unknown keyword : BAR\nKW.CFG read from \"" +
+                         (fs::canonical(dir) / "KW.CFG").string() + "\".\n\aHit any key.\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(occurrences(r.out, "\aHit any key."), 1u);
     // SHEET 0 (640 x 400) was still read: the frame ends at screen row 419.
     Shot s = shot("s.png");

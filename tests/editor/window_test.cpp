@@ -69,7 +69,7 @@ TEST(Window, ExampleZoomsOutAndInUnderXvfb) {
         "pid=$!\n"
         "win=\n"
         "for i in $(seq 1 100); do\n"
-        "  win=$(xdotool search --name '^KWAT$' 2>/dev/null | head -n 1)\n"
+        "  win=$(xdotool search --name '^KWAT' 2>/dev/null | head -n 1)\n"
         "  [ -n \"$win\" ] && break\n"
         "  sleep 0.1\n"
         "done\n"

@@ -656,7 +656,7 @@ TEST(SdlRun, WindowUnderXvfbMatchesHeadless) {
             "# Every wait is bounded: 30 s for the window to be mapped, 10 s for\n"
             "# it to take the focus (keys sent earlier could go elsewhere).\n"
             "for i in $(seq 1 300); do\n"
-            "  win=$(xdotool search --onlyvisible --name '^KWAT$' 2>/dev/null | head -n 1)\n"
+            "  win=$(xdotool search --onlyvisible --name '^KWAT' 2>/dev/null | head -n 1)\n"
             "  [ -n \"$win\" ] && break\n"
             "  sleep 0.1\n"
             "done\n"
