@@ -201,18 +201,25 @@ TEST_F(FileMenu, PatternsThatMatchNothingOrAreCancelledLeaveTheDrawing) {
 }
 
 TEST_F(FileMenu, TheChooserListsAtMost256Names) {
-    for (int i = 0; i < 300; ++i) {
-        char n[16];
-        std::snprintf(n, sizeof n, "F%03d.KW2", i);
-        put_file(n, drawing(i, 0));
+    // 256 names fill the list; one more is not shown, and the message row
+    // says that names were left out.
+    for (int files : {256, 257, 300}) {
+        SCOPED_TRACE(files);
+        for (int i = 0; i < files; ++i) {
+            char n[16];
+            std::snprintf(n, sizeof n, "F%03d.KW2", i);
+            put_file(n, drawing(i, 0));
+        }
+        const bool more = files > 256;
+        type({peek([more] { EXPECT_EQ(text_at(0, 10, "More than 256 files.", 15), more); })});
+        // Shift+Down moves four items at a time and stops at the last one.
+        type(std::vector<TypedKey>(80, key(KK_DOWN, KBD_LSHIFT)));
+        type({enter()});
+        std::string name = "*.kw2";
+        EXPECT_EQ(choose_file(name), 0);
+        EXPECT_EQ(name, "F255.KW2");
+        EXPECT_FALSE(ran_dry());
     }
-    // Shift+Down moves four items at a time and stops at the last one.
-    type(std::vector<TypedKey>(80, key(KK_DOWN, KBD_LSHIFT)));
-    type({enter()});
-    std::string name = "*.kw2";
-    EXPECT_EQ(choose_file(name), 0);
-    EXPECT_EQ(name, "F255.KW2");
-    EXPECT_FALSE(ran_dry());
 }
 
 TEST_F(FileMenu, TheChooserNeedsArenaRoomForItsList) {
