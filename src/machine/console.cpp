@@ -18,8 +18,12 @@ bool line_open = false;  // the last character written was not a line end
 bool raw_mode = false;
 termios saved_mode{};
 
+// As DOS's text-mode output did, a line end is written as CR LF.
 void to_screen(const char* text) {
-    for (const char* p = text; *p; ++p) vga_bios_teletype(static_cast<std::uint8_t>(*p));
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n') vga_bios_teletype('\r');
+        vga_bios_teletype(static_cast<std::uint8_t>(*p));
+    }
     if (*text) line_open = text[std::char_traits<char>::length(text) - 1] != '\n';
 }
 }  // namespace

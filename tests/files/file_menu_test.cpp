@@ -378,3 +378,43 @@ TEST_F(FileMenu, ShellEscapeRunsTheShellAndComesBackToTheSameScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a termination signal leaves: the unsaved drawing in NAME.$KW beside
+// the current file (NONAME.$KW here without one), written whole and without
+// a question, also over an older recovery file; nothing when all is saved.
+TEST_F(FileMenu, RecoveryFileOnATerminationSignal) {
+    ASSERT_EQ(::mkdir("SUB", 0755), 0);
+    struct Case {
+        const char* current;
+        bool modified;
+        const char* written;  // nullptr: none
+    } cases[] = {
+        {"", true, "NONAME.$KW"},
+        {"SUB/AMP.KW2", true, "SUB/AMP.$KW"},
+        {"SUB/AMP.KW2", true, "SUB/AMP.$KW"},  // over the one before
+        {"SUB/SAVED.KW2", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        store_clear();
+        add_junction(30, 40);
+        data_modified = c.modified;
+        file_set_current_name(c.current);
+        testing::internal::CaptureStderr();
+        file_save_recovery(15);
+        std::string err = testing::internal::GetCapturedStderr();
+        if (!c.written) {
+            EXPECT_EQ(err, "");
+            EXPECT_FALSE(file_exists("SUB/SAVED.$KW"));
+            continue;
+        }
+        EXPECT_EQ(file_bytes(c.written), drawing(30, 40));
+        EXPECT_NE(err.find(std::string("\"") + c.written + "\""), std::string::npos) << err;
+    }
+    EXPECT_EQ(keys_left(), 0);
+    EXPECT_EQ(messages(), "") << "nothing is shown on the screen";
+}
+
+}  // namespace
