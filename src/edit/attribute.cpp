@@ -277,7 +277,7 @@ int edit_comment_text(const Targets& t, int i) {
         compaction_pending = was_pending;
         draw_record(rec, DRAW_PREVIEW);
         cursor_show();
-        hit_any_key("No room in the drawing for the longer comment; it is kept unchanged.");
+        hit_any_key("No room for the longer comment.");
         return 1;
     }
     t.set(i, stored);
