@@ -11,6 +11,7 @@
 // first; then one byte per key. After the last key Shift+Escape is typed,
 // which ends both commands.
 #include <array>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -68,8 +69,12 @@ const char* const GATES = R"(#DEF  GATE
 #DEFEND
 )";
 
-void check(bool ok) {
-    if (!ok) std::abort();
+// Aborts naming the failed condition, so a finding says what broke.
+#define check(ok) check_at((ok), #ok)
+void check_at(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "failed: %s\n", what);
+    std::abort();
 }
 
 bool libraries_ready() {
@@ -113,7 +118,7 @@ void build_drawing(int fill) {
         get_build_part(i & 1, i, part);
         wr16(part + REC_X, cx + 10 * (i % 3));
         wr16(part + REC_Y, cy + 10);
-        part[PART_ORIENT] = std::uint8_t(i * 3);
+        part[PART_ORIENT] = std::uint8_t((i * 3) & 7);
         store_append(part);
     }
     append_text(OBJ_LABEL, cx - 10, cy + 5, "D9");
