@@ -3,7 +3,8 @@
 // the library searched last), collecting the Attribute targets at one point
 // of a full store, and one cursor step of the Get preview (removed and drawn
 // again one grid step on) of a 40 x 40-dot gate turned three times and
-// mirrored, at each zoom.
+// mirrored, at each zoom; the same for a body of 40 x 40 grid units without
+// a pattern and with 40 named pins on every side.
 #include <benchmark/benchmark.h>
 
 #include <climits>
@@ -158,5 +159,46 @@ void BM_GetPreviewStepTurnedMirrored(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GetPreviewStepTurnedMirrored)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// One part of 40 x 40 units, 160 pins with names and numbers, in a slot of
+// its own after TTL.LIB.
+int big_part_slot() {
+    static int slot = -2;
+    if (slot != -2) return slot;
+    slot = -1;
+    fixture::Part p;
+    p.names = {"BIG40"};
+    p.x = 40;
+    p.y = 40;
+    for (int side = 0; side < 4; ++side)
+        for (int pos = 1; pos <= 40; ++pos)
+            p.pins.push_back({fixture::pin_word(side, pos, pos % 3 == 0 ? PINW_TYPE_N : 0),
+                              numbered("D", pos), {uint16_t(side * 40 + pos)}});
+    const std::vector<uint8_t> lib = fixture::build({}, {p});
+    if (library_load_bytes(lib.data(), lib.size(), "BIG40", 1) == 0) slot = library_count() - 1;
+    return slot;
+}
+
+void BM_GetPreviewStep40x40Units(benchmark::State& state) {
+    if (!setup() || big_part_slot() < 0) {
+        state.SkipWithError("libraries not loaded");
+        return;
+    }
+    while (zoom_index < state.range(0)) zoom_out();
+    while (zoom_index > state.range(0)) zoom_in();
+    cursor_to(view_left + 450, view_top + 420);
+    uint8_t rec[SIZE_PART];
+    get_build_part(big_part_slot(), 0, rec);
+    rec[PART_ORIENT] = PART_ORIENT_TURNS | PART_ORIENT_MIRROR;
+    draw_part(rec, DRAW_PREVIEW);
+    int step = 0;
+    for (auto _ : state) {
+        draw_part(rec, DRAW_PREVIEW);
+        step = (step + 1) % 8;
+        wr16(rec + REC_X, cursor_x + 10 * step);
+        draw_part(rec, DRAW_PREVIEW);
+    }
+}
+BENCHMARK(BM_GetPreviewStep40x40Units)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

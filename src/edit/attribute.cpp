@@ -110,15 +110,20 @@ int editor_key(const EditorMenu& m, const int16_t* enabled, bool& redraw) {
     }
 }
 
-// "neXt" of a label, tag or part text: the prefix followed by the next
-// number of its series, cut to max characters.
-void next_in_series(uint8_t* field, int16_t type, int max) {
+// The prefix of a text field (its characters before the trailing digits).
+void field_prefix(const uint8_t* field, int max, char prefix[REFNUM_PREFIX_SIZE]) {
     char text[1 + 255];
     text_field_get(field, max, text);
     uint8_t counted[1 + 255];
     to_counted(text, counted);
-    char prefix[REFNUM_PREFIX_SIZE];
     refnum_split(counted, prefix);
+}
+
+// "neXt" of a label, tag or part text: the prefix followed by the next
+// number of its series, cut to max characters.
+void next_in_series(uint8_t* field, int16_t type, int max) {
+    char prefix[REFNUM_PREFIX_SIZE];
+    field_prefix(field, max, prefix);
     const int16_t n = refnum_advance(type, prefix);
     char next[REFNUM_PREFIX_SIZE + 8];
     std::snprintf(next, sizeof next, "%s%d", prefix, n);
@@ -126,12 +131,8 @@ void next_in_series(uint8_t* field, int16_t type, int max) {
 }
 
 bool has_prefix(const uint8_t* field, int max) {
-    char text[1 + 255];
-    text_field_get(field, max, text);
-    uint8_t counted[1 + 255];
-    to_counted(text, counted);
     char prefix[REFNUM_PREFIX_SIZE];
-    refnum_split(counted, prefix);
+    field_prefix(field, max, prefix);
     return prefix[0] != '\0';
 }
 

@@ -421,6 +421,11 @@ TEST_F(EditRuns, AnEditedCommentMovesToTheEndOrStaysWhenTheStoreIsFull) {
         EXPECT_EQ(hex(got.front()), hex(roomy[1]));
         expect_no_stale_pixels({"moved"});
     }
+    // Other_object after an edit reaches the new record: the label between,
+    // then the comment again, now last in the store.
+    drawing({comment_rec(HOME_X - 10, HOME_Y + 5, "AB"), label_rec(HOME_X - 10, HOME_Y + 5, "N5")});
+    expect_records(run("A T \"CD\" Enter O X O S Esc"),
+                   {label_rec(HOME_X - 10, HOME_Y + 5, "N1"), comment_rec(HOME_X - 10, HOME_Y + 5, "ABCD", 0)});
     // An emptied comment is gone.
     drawing({comment_rec(HOME_X - 10, HOME_Y + 5, "AB"), label_rec(HOME_X + 100, HOME_Y, "LAST")});
     expect_records(run("A T BS BS Enter"), {label_rec(HOME_X + 100, HOME_Y, "LAST")});
