@@ -13,12 +13,12 @@
 #include <unistd.h>
 
 #include "big_library.h"
-#include "config/settings.h"
+#include "base/settings.h"
 #include "edit/attribute.h"
 #include "edit/get.h"
 #include "library/library.h"
-#include "machine/vga.h"
-#include "model/arena.h"
+#include "machine/pcat/vga.h"
+#include "base/arena.h"
 #include "model/store.h"
 #include "platform/font.h"
 #include "platform/gr.h"

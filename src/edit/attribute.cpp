@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/settings.h"
-#include "edit/refnum.h"
+#include "base/settings.h"
+#include "model/refnum.h"
 #include "edit/text_field.h"
 #include "library/library.h"
-#include "model/arena.h"
+#include "base/arena.h"
 #include "model/hit.h"
 #include "model/store.h"
 #include "platform/gr.h"
