@@ -16,10 +16,10 @@
 #include "host/sjis.h"
 #include "machine/console.h"
 #include "machine/host_hooks.h"
-#include "machine/keyboard_bios.h"
-#include "machine/mouse_driver.h"
-#include "machine/speaker.h"
-#include "machine/vga.h"
+#include "machine/pcat/keyboard_bios.h"
+#include "machine/pcat/mouse_driver.h"
+#include "machine/pcat/speaker.h"
+#include "machine/pcat/vga.h"
 
 // With the leak checker linked in, the system libraries that SDL loads (X11,
 // D-Bus, the GL drivers) keep allocations that they never free, reported at
@@ -571,6 +571,8 @@ int sdl_start(const SdlOptions& options) {
     h.delay_ms = delay;
     h.tone = tone;
     host_set_hooks(h);
+    con_set_keyboard_flush(kbd_clear);
+    con_set_screen(vga_bios_teletype);
     return 0;
 }
 

@@ -9,24 +9,29 @@
 #include <unistd.h>
 
 #include "machine/host_hooks.h"
-#include "machine/keyboard_bios.h"
-#include "machine/vga.h"
 
 namespace {
 std::deque<int> queued;
+void (*keyboard_flush)() = nullptr;
+void (*screen_put)(unsigned char ch) = nullptr;
 bool line_open = false;  // the last character written was not a line end
 bool raw_mode = false;
 termios saved_mode{};
 
 // As DOS's text-mode output did, a line end is written as CR LF.
 void to_screen(const char* text) {
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\n') vga_bios_teletype('\r');
-        vga_bios_teletype(static_cast<std::uint8_t>(*p));
+    if (screen_put) {
+        for (const char* p = text; *p; ++p) {
+            if (*p == '\n') screen_put('\r');
+            screen_put(static_cast<unsigned char>(*p));
+        }
     }
     if (*text) line_open = text[std::char_traits<char>::length(text) - 1] != '\n';
 }
 }  // namespace
+
+void con_set_keyboard_flush(void (*flush)()) { keyboard_flush = flush; }
+void con_set_screen(void (*put)(unsigned char ch)) { screen_put = put; }
 
 void con_write(const char* text) {
     std::fputs(text, stdout);
@@ -74,7 +79,7 @@ void con_suspend_for_shell() {
 void con_resume_after_shell() {
     if (host_hooks().resume) host_hooks().resume();
     // Keys pressed in the window while the shell ran are not for the program.
-    kbd_clear();
+    if (keyboard_flush) keyboard_flush();
 }
 
 bool con_terminal_begin() {

@@ -3,8 +3,8 @@
 // terminal hand-over for the shell escape.
 //
 // Output goes to the standard output (con_error to the standard error) and,
-// as on DOS, to the text screen of the adapter while it is in text mode, so
-// a window shows what the console printed. con_read_key waits for one key: in
+// as on DOS, to the machine's text screen (through what the host set with
+// con_set_screen), so a window shows what the console printed. con_read_key waits for one key: in
 // a window it comes from the window's keyboard or from the terminal the
 // program was started from (raw, unechoed); a headless run takes the next
 // key of its script; keys queued with con_push_key (tests) come first; with
@@ -33,13 +33,19 @@ bool con_is_terminal();
 // and drop keys typed meanwhile.
 void con_suspend_for_shell();
 void con_resume_after_shell();
+// Host side: how the machine's keyboard buffer is emptied after a shell (the
+// host sets it with the machine it presents; nothing is emptied without).
+void con_set_keyboard_flush(void (*flush)());
+// Host side: the machine's teletype output for the console's characters
+// (a line end comes as CR, LF); nothing is shown without.
+void con_set_screen(void (*put)(unsigned char ch));
 
 // Host side: the terminal on the standard input, raw and unechoed, for the
 // length of a console question. con_terminal_begin is false (and changes
 // nothing) when the standard input is not a terminal; con_terminal_poll
 // gives a key (Enter as CR), -1 when none came within timeout_ms or a
-// signal arrived, -2 when the terminal is gone (closed, or never raw); con_terminal_end restores the terminal (also when it was
-// never changed).
+// signal arrived, -2 when the terminal is gone (closed, or never raw);
+// con_terminal_end restores the terminal (also when it was never changed).
 bool con_terminal_begin();
 int con_terminal_poll(int timeout_ms);
 void con_terminal_end();

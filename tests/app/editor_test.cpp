@@ -1,0 +1,288 @@
+// Whole runs of the editor: kwat started headless in a directory of its own
+// with its own KW.CFG, driven by a key script, judged by its exit status,
+// its console output and its screenshots (palette PNGs, compared pixel by
+// pixel and cell by cell against the 8x8 glyphs).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../support/child_run.h"
+#include "machine/pcat/vga.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const MAIN_TITLE = "\x7F\x7F\x7F\x7F\x7F  KWAT Version 2.5  \x7F\x7F\x7F\x7F\x7F";
+constexpr int GET_X = 8 * (9 + 2) + 8 * (4 + 2);  // after "Attribute" and "File"
+const std::string QUIT = " F Q y ";
+
+class Editor : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kwed_" + std::to_string(::getpid()) + "_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // The program looks for KW.CFG beside itself too: a copy of its own
+        // keeps the one in the build directory out of these runs.
+        fs::copy_file(kw_bin_dir() + "/kwat", dir / "kwat");
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+    void cfg(const std::string& text) { std::ofstream(dir / "KW.CFG", std::ios::binary) << text; }
+    void copy_from_bin(const std::string& name) {
+        fs::copy_file(fs::path(kw_bin_dir()) / name, dir / name, fs::copy_options::overwrite_existing);
+    }
+    void starter_libs() {
+        for (const char* l : {"TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB"}) copy_from_bin(l);
+    }
+    // What a user finds beside kwat: KW.CFG, the libraries and the example.
+    void bundled_setup() {
+        starter_libs();
+        copy_from_bin("KW.CFG");
+        copy_from_bin("EXAMPLE.KW2");
+    }
+    // Runs kwat with a script; "final.png" is the screenshot at the end.
+    ChildRun run(const std::string& script, const std::string& args = "") {
+        std::ofstream(dir / "script.txt") << script << "\n";
+        return run_in(dir.string(), "./kwat --headless --script script.txt --screenshot final.png " + args);
+    }
+    Shot shot(const std::string& name) { return read_shot((dir / name).string()); }
+};
+
+size_t occurrences(const std::string& s, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+    return n;
+}
+
+TEST_F(Editor, StartsShowsTheMainMenuAndQuits) {
+    starter_libs();
+    cfg("lib    ttl   ; the logic library\n");
+    ChildRun r = run("shot start.png" + QUIT);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.rfind("KWAT Version 2.5 1994-99\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("Reading  TTL.LIB  ...\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n1     74HC00\n"), std::string::npos) << "part names listed";
+    Shot s = shot("start.png");
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(s.w, 640);
+    EXPECT_EQ(s.h, 480);
+    EXPECT_TRUE(s.text(0, 0, MAIN_TITLE, 14));
+    EXPECT_TRUE(s.text(0, 10, "Attribute  File  Get  Place  Edit  Zoom  Option", 15));
+    EXPECT_TRUE(s.text(512, 10, "64000 byte free", 15));
+    // The empty sheet: its frame in COL_FRAME and no wires.
+    EXPECT_GT(s.count(15, 0, 20, 639, 479), 1000);
+    EXPECT_EQ(s.count(10, 0, 20, 639, 479), 0);
+}
+
+TEST_F(Editor, GetIsOfferedOnlyWithALibrary) {
+    cfg("; no library\n");
+    ChildRun r = run("shot nolib.png g shot still.png" + QUIT);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    Shot s = shot("nolib.png");
+    EXPECT_TRUE(s.text(GET_X, 10, "Get", 9));
+    EXPECT_TRUE(s.text(0, 10, "Attribute  File", 15));
+    EXPECT_TRUE(shot("still.png").same_area(s, 0, 0, 639, 479)) << "G does nothing";
+}
+
+TEST_F(Editor, CommandLineLoadsOneDataFile) {
+    bundled_setup();
+    ChildRun one = run("shot one.png" + QUIT, "example.kw2");
+    EXPECT_EQ(one.status, 0) << one.out << one.err;
+    Shot s1 = shot("one.png");
+    ASSERT_TRUE(s1.ok);
+    EXPECT_GT(s1.count(10, 0, 20, 639, 479), 100) << "wires drawn";
+    EXPECT_GT(s1.count(14, 0, 20, 639, 479), 100) << "parts drawn";
+    EXPECT_FALSE(s1.text(512, 10, "64000 byte free", 15));
+
+    ChildRun two = run("shot two.png" + QUIT, "EXAMPLE.KW2 OTHER.KW2");
+    EXPECT_EQ(two.status, 0);
+    Shot s2 = shot("two.png");
+    EXPECT_EQ(s2.count(10, 0, 20, 639, 479), 0) << "two arguments: empty sheet";
+    EXPECT_TRUE(s2.text(512, 10, "64000 byte free", 15));
+}
+
+// s in the text screen's row (8 x 16 cells, the ROM font's glyphs one row
+// down, light grey on black) of a text-mode screenshot.
+bool text_screen_row(const Shot& s, int row, const std::string& text) {
+    const uint8_t* font = vga_bios_font14();
+    for (size_t i = 0; i < text.size(); ++i)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 8; ++x) {
+                uint8_t c = static_cast<uint8_t>(text[i]);
+                bool ink = y >= 1 && y < 15 && (font[c * 14 + y - 1] & (0x80 >> x));
+                if (s.at(int(i) * 8 + x, row * 16 + y) != (ink ? 7 : 0)) return false;
+            }
+    return true;
+}
+
+TEST_F(Editor, MissingConfigurationAsksToContinue) {
+    ChildRun yes = run("shot q.png y shot y.png" + QUIT);
+    EXPECT_EQ(yes.status, 0) << yes.out << yes.err;
+    EXPECT_NE(yes.out.find("\aCan not open \"KW.CFG\". Continue? (y/n)\n"), std::string::npos);
+    EXPECT_TRUE(shot("y.png").text(GET_X, 10, "Get", 9)) << "no library";
+    // The question is on the text screen too, as the console printed it.
+    Shot q = shot("q.png");
+    EXPECT_EQ(q.w, 640);
+    EXPECT_EQ(q.h, 400);
+    EXPECT_TRUE(text_screen_row(q, 0, "KWAT Version 2.5 1994-99"));
+    EXPECT_TRUE(text_screen_row(q, 1, "Can not open \"KW.CFG\". Continue? (y/n)"));
+
+    ChildRun no = run("n");
+    EXPECT_EQ(no.status, 255);
+    EXPECT_NE(no.out.find("Continue? (y/n)"), std::string::npos);
+}
+
+TEST_F(Editor, AFont16FileThatCannotBeReadIsReportedOnce) {
+    bundled_setup();
+    ChildRun r = run("shot s.png" + QUIT, "--font16 /nonexistent/unifont.hex EXAMPLE.KW2");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(occurrences(r.err, "kwat: cannot read the font \"/nonexistent/unifont.hex\""), 1u) << r.err;
+    ChildRun none = run("shot s.png" + QUIT, "--font16 \"\" EXAMPLE.KW2");
+    EXPECT_EQ(none.err.find("cannot read the font"), std::string::npos) << "none asked for: " << none.err;
+}
+
+TEST_F(Editor, ConfigurationErrorsEndStartUp) {
+    struct Case {
+        const char* cfg;
+        const char* before;  // the line printed before "Error. KW.CFG"
+    };
+    const Case cases[] = {
+        {"SHEET 1\nlib   nosuch  ; gone\nSHEET 3\n", "Open error NOSUCH.LIB\n"},
+        {"PRINTER LASER\n", "Invalid PRINTER TYPE\n"},
+    };
+    for (const Case& c : cases) {
+        cfg(c.cfg);
+        ChildRun r = run("shot never.png");
+        EXPECT_EQ(r.status, 255) << c.cfg;
+        std::string tail = std::string(c.before) + "Error. KW.CFG\nKW.CFG read from \"" +
+                           (fs::canonical(dir) / "KW.CFG").string() + "\".\n";
+        ASSERT_GE(r.out.size(), tail.size()) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
+        EXPECT_FALSE(fs::exists(dir / "never.png")) << "graphics never opened";
+    }
+}
+
+TEST_F(Editor, UnknownKeywordsWarnOnceAndGoOn) {
+    cfg("FOO\nBAR 1\nSHEET 0\n");
+    ChildRun r = run("x shot s.png" + QUIT);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Warning  unknown keyword : FOO\nWarning  unknown keyword : BAR\nKW.CFG read from \"" +
+                         (fs::canonical(dir) / "KW.CFG").string() + "\".\n\aHit any key.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(occurrences(r.out, "\aHit any key."), 1u);
+    // SHEET 0 (640 x 400) was still read: the frame ends at screen row 419.
+    Shot s = shot("s.png");
+    EXPECT_EQ(s.at(639, 419), 15);
+    EXPECT_EQ(s.count(15, 0, 420, 639, 479), 0);
+}
+
+TEST_F(Editor, MainListEnterEscapeRestoresTheSheet) {
+    bundled_setup();
+    ChildRun r = run("shot a.png Enter shot b.png Down*3 shot c.png Esc shot d.png Esc shot e.png" + QUIT,
+                "EXAMPLE");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    Shot a = shot("a.png"), b = shot("b.png"), c = shot("c.png"), d = shot("d.png"), e = shot("e.png");
+    // The list at (0, 20): seven items, "Attribute" the widest, highlighted.
+    EXPECT_TRUE(b.text(12, 35, "File", 15));
+    EXPECT_TRUE(b.text(12, 45, "Get", 15));
+    EXPECT_EQ(b.at(3, 50), 12) << "double frame in COL_MENU";
+    EXPECT_EQ(b.at(4, 50), 12);
+    EXPECT_EQ(b.at(5, 50), 0);
+    EXPECT_EQ(c.at(9, 55 + 9), 15) << "bar moved to Place";
+    EXPECT_TRUE(d.same_area(a, 0, 0, 639, 479));
+    EXPECT_TRUE(e.same_area(a, 0, 0, 639, 479));
+}
+
+TEST_F(Editor, ZoomMenuChangesTheViewAndItsFlags) {
+    bundled_setup();
+    ChildRun r = run("shot z0.png Z shot m0.png O shot m1.png O shot m2.png O i shot back1.png "
+                "Enter Down Enter shot m2b.png S-Esc shot main.png" + QUIT,
+                "EXAMPLE");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    Shot m0 = shot("m0.png"), m1 = shot("m1.png"), m2 = shot("m2.png");
+    EXPECT_TRUE(m0.text(0, 0, "Zoom", 15));
+    EXPECT_TRUE(m0.text(0, 10, "In", 9));
+    EXPECT_TRUE(m0.text(32, 10, "Out", 15));
+    EXPECT_TRUE(m1.text(0, 10, "In  Out", 15));
+    EXPECT_TRUE(m2.text(0, 10, "In", 15));
+    EXPECT_TRUE(m2.text(32, 10, "Out", 9));
+    EXPECT_FALSE(m1.same_area(m0, 0, 20, 639, 479)) << "zoomed out";
+    EXPECT_FALSE(m2.same_area(m1, 0, 20, 639, 479));
+    // O at zoom 2 does nothing; i zooms back in.
+    EXPECT_TRUE(shot("back1.png").same_area(m1, 0, 20, 639, 479));
+    // From the list: "Out" again.
+    EXPECT_TRUE(shot("m2b.png").same_area(m2, 0, 20, 639, 479));
+    EXPECT_TRUE(shot("main.png").text(0, 0, MAIN_TITLE, 14));
+}
+
+TEST_F(Editor, MacrosFromTheConfigurationReplayWithWaits) {
+    starter_libs();
+    copy_from_bin("EXAMPLE.KW2");
+    // F4 opens Zoom and waits: the user zooms out twice and ends the wait
+    // with Enter (opening the Zoom list), then the macro chooses In and
+    // leaves the menu.
+    cfg("LIB TTL\nLIB DISCRETE\nLIB ANALOG\nLIB CONN\nLIB_PRINT_INH\nF4 Z#WI#E\nc zo#e\n");
+    ChildRun r = run("F4 O O Enter shot macro.png C-c shot ctrl.png" + QUIT, "EXAMPLE");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    ChildRun ref = run("Z O shot ref1.png O shot ref2.png Esc" + QUIT, "EXAMPLE");
+    EXPECT_EQ(ref.status, 0);
+    Shot m = shot("macro.png"), c = shot("ctrl.png");
+    EXPECT_TRUE(m.text(0, 0, MAIN_TITLE, 14)) << "the macro left the Zoom menu";
+    EXPECT_TRUE(m.same_area(shot("ref1.png"), 0, 20, 639, 479)) << "zoom 1 after the macro";
+    EXPECT_TRUE(c.same_area(shot("ref2.png"), 0, 20, 639, 479)) << "Ctrl+C zoomed out again";
+}
+
+TEST_F(Editor, ErrorLogRecordsTheMessagesShown) {
+    cfg("ERROR_LOG\n");
+    // The file named on the command line does not exist: the load says so
+    // and waits for a key.
+    ChildRun r = run("shot msg.png Space" + QUIT, "NOSUCH");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(shot("msg.png").text(0, 10, "Can not open \"NOSUCH.KW2\".", 15));
+    EXPECT_EQ(slurp(dir / "KW2.$ER"), "Can not open \"NOSUCH.KW2\".\n");
+
+    fs::remove(dir / "KW2.$ER");
+    cfg("");
+    run("Space" + QUIT, "NOSUCH");
+    EXPECT_FALSE(fs::exists(dir / "KW2.$ER")) << "no log without ERROR_LOG";
+}
+
+TEST_F(Editor, ErrorLogFileIsCreatedWhenAsked) {
+    cfg("ERROR_LOG\n");
+    ChildRun r = run(QUIT);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(fs::exists(dir / "KW2.$ER"));
+}
+
+TEST_F(Editor, SvgaSettingOpensTheLargeScreen) {
+    cfg("SVGA_800X600\n");
+    ChildRun big = run("shot big.png" + QUIT);
+    EXPECT_EQ(big.status, 0) << big.out << big.err;
+    Shot b = shot("big.png");
+    EXPECT_EQ(b.w, 800);
+    EXPECT_EQ(b.h, 600);
+    EXPECT_TRUE(b.text(0, 0, MAIN_TITLE, 14));
+    EXPECT_TRUE(b.text(512, 0, " 400, 290  C2", 15)) << "cursor in the middle of the larger screen";
+
+    // An adapter without the mode keeps 640 x 480.
+    ChildRun small = run("shot small.png" + QUIT, "--no-svga");
+    EXPECT_EQ(small.status, 0);
+    EXPECT_EQ(shot("small.png").w, 640);
+}
+
+}  // namespace
