@@ -85,6 +85,10 @@ void con_resume_after_shell() {
 bool con_terminal_begin() {
     if (raw_mode) return true;
     if (isatty(STDIN_FILENO) != 1) return false;
+    // Started in the background of a shell, the program may not take the
+    // terminal (the system would stop it); the window alone answers then.
+    pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    if (foreground != -1 && foreground != getpgrp()) return false;
     std::fflush(stdout);
     if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) return false;
     termios raw = saved_mode;
@@ -99,7 +103,11 @@ bool con_terminal_begin() {
 int con_terminal_poll(int timeout_ms) {
     if (!raw_mode) return -2;
     pollfd p{STDIN_FILENO, POLLIN, 0};
-    if (poll(&p, 1, timeout_ms) != 1 || !(p.revents & POLLIN)) return -1;
+    if (poll(&p, 1, timeout_ms) != 1) return -1;
+    if (!(p.revents & POLLIN)) {  // hung up: nothing more will come
+        con_terminal_end();
+        return -2;
+    }
     unsigned char c = 0;
     errno = 0;
     if (read(STDIN_FILENO, &c, 1) != 1) {
