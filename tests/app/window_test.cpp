@@ -251,7 +251,10 @@ TEST(Window, SizeScaleAndTitle) {
                          "xprop -id \"$win\" WM_NORMAL_HINTS >hints.txt\n"
                          "xdotool getwindowname \"$win\" >title1.txt\n"
                          "keys F12\n"
-                         "xdotool getwindowname \"$win\" >title2.txt\n"
+                         "for i in $(seq 1 50); do\n"
+                         "  xdotool getwindowname \"$win\" >title2.txt\n"
+                         "  grep -q click title2.txt && break; sleep 0.1\n"
+                         "done\n"
                          "xdotool windowmove \"$win\" 0 0 windowsize \"$win\" 1000 760; sleep 1\n"
                          "import -window \"$win\" big.png\n"
                          "keys F12 f q y\n"
@@ -281,7 +284,8 @@ TEST(Window, ConsoleQuestionsShowInTheWindowAndTakeItsKeys) {
     ASSERT_EQ(sh(dir, "./kwat --headless --script ref.txt >/dev/null 2>&1"), 0);
     ASSERT_EQ(run_window(dir,
                          "SDL_AUDIODRIVER=dummy start --scale 1\n"
-                         "sleep 1\n"
+                         "for i in $(seq 1 50); do grep -q Continue out.txt && break; sleep 0.1; done\n"
+                         "sleep 0.5\n"
                          "import -window \"$win\" question.png\n"
                          "keys y\n"
                          "sleep 1.5\n"
@@ -313,7 +317,7 @@ TEST(Window, TerminationSignalsKeepUnsavedWork) {
 
     ASSERT_EQ(run_window(dir,
                          "SDL_AUDIODRIVER=dummy start --scale 1 BROKEN.KW2\n"
-                         "sleep 2.5\n"  // "Read error" waits for a key
+                         "sleep 3\n"  // "Read error" waits for a key
                          "kill -TERM $pid\n"
                          "ends term.txt\n"
                          "cp err.txt term_err.txt\n"
