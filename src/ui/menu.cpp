@@ -73,8 +73,6 @@ void list_scroll(const ListBox& b, const char* const* items, const int16_t* enab
     }
 }
 
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-
 }  // namespace
 
 void menu_bar(bool main_menu, const char* title, int n, const char* const* items,
@@ -171,7 +169,7 @@ int choice_list(int n, const char* const* items, int rows, int x, int y,
                 break;
             }
             if (!hotkeys) continue;
-            const int key = upper(ev.key);
+            const int key = ui_upper(ev.key);
             int chosen = -1;
             for (int i = 0; i < n && hotkeys[i]; ++i) {
                 if (hotkeys[i] == key && item_enabled(enabled, i)) {
@@ -220,7 +218,7 @@ int menu_run(const MenuDef& menu) {
             shift = false;
         }
         if (key == KEY_ESCAPE) return shift ? -2 : -1;
-        key = upper(key);
+        key = ui_upper(key);
         // As in the list: the first enabled item with this hotkey.
         bool offered = false;
         for (int i = 0; i < menu.count && menu.hotkeys[i] && !offered; ++i)
