@@ -40,10 +40,11 @@ void open_sheet() {
     view_init();
 }
 
-// Wires, buses and labels over the whole largest sheet until the store
-// refuses.
+// Wires, buses and labels over the whole largest sheet until the store is
+// full.
 void fill_store() {
-    for (int misses = 0; misses < 50;) {
+    lcg = 4711;
+    while (store_used + SIZE_LABEL <= STORE_LIMIT) {
         uint8_t r[SIZE_LABEL] = {};
         const int x = 10 * (2 + rnd(295)), y = 10 * (2 + rnd(195));
         const int kind = rnd(3);
@@ -55,10 +56,12 @@ void fill_store() {
             std::snprintf(text, sizeof text, "N%d", rnd(10000));
             to_counted(text, r + LABEL_TEXT);
         } else {
-            wr16(r + LINE_X2, rnd(2) ? x + 10 * (1 + rnd(20)) : x);
-            wr16(r + LINE_Y2, rnd(2) ? y : y + 10 * (1 + rnd(20)));
+            const bool across = rnd(2) != 0;
+            const int len = 10 * (1 + rnd(20));
+            wr16(r + LINE_X2, across ? x + len : x);
+            wr16(r + LINE_Y2, across ? y : y + len);
         }
-        if (!store_append(r)) ++misses;
+        store_append(r);
     }
 }
 
@@ -116,6 +119,7 @@ void BM_RubberBandStep(benchmark::State& state) {
     place_line_command(OBJ_BUS);
     host_clear_hooks();
     state.counters["records"] = store_count;
+    state.counters["bytes"] = store_used;
 }
 BENCHMARK(BM_RubberBandStep)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
