@@ -21,12 +21,12 @@ void place_preview(const uint8_t* rec) {
     cursor_show();
 }
 
-void place_follow(uint8_t* rec, const InputEvent& ev) {
+void place_follow(uint8_t* rec, const InputEvent& ev, int x_field) {
     cursor_hide();
     draw_record(rec, DRAW_PREVIEW);
     cursor_move(ev.dx, ev.dy, ev.flags);
-    wr16(rec + REC_X, cursor_x);
-    wr16(rec + REC_Y, cursor_y);
+    wr16(rec + x_field, cursor_x);
+    wr16(rec + x_field + 2, cursor_y);
     draw_record(rec, DRAW_PREVIEW);
     cursor_show();
 }
@@ -44,6 +44,31 @@ uint8_t* place_store(const uint8_t* rec) {
     draw_record(copy, DRAW_NORMAL);
     show_free();
     return copy;
+}
+
+uint8_t* place_confirm(const uint8_t* rec) {
+    cursor_hide();
+    draw_record(rec, DRAW_PREVIEW);
+    uint8_t* copy = place_store(rec);
+    if (!copy) draw_record(rec, DRAW_PREVIEW);
+    cursor_show();
+    return copy;
+}
+
+int place_next_key(uint8_t* rec, int x_field) {
+    for (;;) {
+        InputEvent ev{};
+        const int flags = ui_wait_event(ev);
+        if (flags & EV_MOVE) {
+            place_follow(rec, ev, x_field);
+            continue;
+        }
+        if (ev.key == KEY_ESCAPE) {
+            place_preview(rec);
+            return (flags & EV_SHIFT) ? -2 : -1;
+        }
+        return ui_upper(ev.key);
+    }
 }
 
 void place_header(uint8_t* rec, uint8_t type, uint8_t flags, int x, int y) {
@@ -172,38 +197,15 @@ int dash_segment(uint8_t type) {
     line_bar(type, true);
     uint8_t seg[SIZE_LINE];
     make_line(seg, type, cursor_x, cursor_y, cursor_x, cursor_y);
-    cursor_hide();
-    draw_dashline(seg, DRAW_PREVIEW);
-    cursor_show();
+    place_preview(seg);
     for (;;) {
-        InputEvent ev{};
-        const int flags = ui_wait_event(ev);
-        if (flags & EV_MOVE) {
-            cursor_hide();
-            draw_dashline(seg, DRAW_PREVIEW);
-            cursor_move(ev.dx, ev.dy, ev.flags);
-            wr16(seg + LINE_X2, cursor_x);
-            wr16(seg + LINE_Y2, cursor_y);
-            draw_dashline(seg, DRAW_PREVIEW);
-            cursor_show();
-            continue;
-        }
-        const int key = ui_upper(ev.key);
-        if (key == KEY_ESCAPE) {
-            cursor_hide();
-            draw_dashline(seg, DRAW_PREVIEW);
-            cursor_show();
-            return escape_result(flags);
-        }
+        const int key = place_next_key(seg, LINE_X2);
+        if (key < 0) return key;
         if (key != KEY_ENTER && key != 'E') continue;
-        cursor_hide();
-        draw_dashline(seg, DRAW_PREVIEW);
-        if (has_length(seg) && !place_store(seg)) {
-            draw_dashline(seg, DRAW_PREVIEW);
-            cursor_show();
+        if (!has_length(seg))
+            place_preview(seg);  // refused silently: back to the ready state
+        else if (!place_confirm(seg))
             continue;
-        }
-        cursor_show();
         show_free();
         return 0;
     }
@@ -216,11 +218,7 @@ int line_ready(uint8_t type, int (*drawing)(uint8_t type)) {
         line_bar(type, false);
         for (;;) {
             InputEvent ev{};
-            const int flags = ui_wait_event(ev);
-            if (flags & EV_MOVE) {
-                cursor_move(ev.dx, ev.dy, ev.flags);
-                continue;
-            }
+            const int flags = ui_wait_menu_key(ev);
             const int key = ui_upper(ev.key);
             if (key == KEY_ESCAPE) return escape_result(flags);
             if (key == KEY_ENTER || key == 'B') {
@@ -245,27 +243,15 @@ int place_points(const char* title, uint8_t type, uint8_t flags) {
     place_header(rec, type, flags, cursor_x, cursor_y);
     place_preview(rec);
     for (;;) {
-        InputEvent ev{};
-        const int evflags = ui_wait_event(ev);
-        if (evflags & EV_MOVE) {
-            place_follow(rec, ev);
-            continue;
-        }
-        const int key = ui_upper(ev.key);
-        if (key == KEY_ESCAPE) {
-            place_preview(rec);
-            return escape_result(evflags);
-        }
+        const int key = place_next_key(rec);
+        if (key < 0) return key;
         if (key != KEY_ENTER && key != 'P') continue;
         if (cursor_x == last_x && cursor_y == last_y) continue;
-        cursor_hide();
-        draw_record(rec, DRAW_PREVIEW);
-        if (place_store(rec)) {
+        if (place_confirm(rec)) {
             last_x = cursor_x;
             last_y = cursor_y;
+            place_preview(rec);
         }
-        draw_record(rec, DRAW_PREVIEW);
-        cursor_show();
     }
 }
 
@@ -310,11 +296,7 @@ int place_menu() {
     menu_bar(false, "Place", PLACE_ITEM_COUNT, PLACE_ITEMS.data(), nullptr);
     for (;;) {
         InputEvent ev{};
-        const int flags = ui_wait_event(ev);
-        if (flags & EV_MOVE) {
-            cursor_move(ev.dx, ev.dy, ev.flags);
-            continue;
-        }
+        ui_wait_menu_key(ev);
         int key = ui_upper(ev.key);
         if (key == KEY_ENTER) {
             const int r = choice_list(PLACE_ITEM_COUNT, PLACE_ITEMS.data(), PLACE_ITEM_COUNT, 0,

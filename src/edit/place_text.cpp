@@ -101,39 +101,20 @@ int text_placing(uint8_t* rec, const TextPlacing& p) {
     placing_bar(rec, p, flags.data());
     place_preview(rec);
     for (;;) {
-        InputEvent ev{};
-        int evflags = ui_wait_event(ev);
-        if (evflags & EV_MOVE) {
-            place_follow(rec, ev);
-            continue;
-        }
-        int key = ev.key;
+        int key = place_next_key(rec);
+        if (key < 0) return key;
         if (key == KEY_ENTER) {
             const int r = choice_list(p.count, p.items, p.count, 0, VIEW_TOP_ROW, p.hotkeys,
                                       flags.data());
             if (r == -2) {
-                key = KEY_ESCAPE;
-                evflags = EV_KEY | EV_SHIFT;
-            } else if (r < 0) {
-                continue;
-            } else {
-                key = p.hotkeys[r];
+                place_preview(rec);
+                return -2;
             }
+            if (r < 0) continue;
+            key = p.hotkeys[r];
         }
-        if (key == KEY_ESCAPE) {
-            place_preview(rec);
-            return (evflags & EV_SHIFT) ? -2 : -1;
-        }
-        key = ui_upper(key);
         if (key == 'P') {
-            cursor_hide();
-            draw_record(rec, DRAW_PREVIEW);
-            if (!place_store(rec)) {
-                draw_record(rec, DRAW_PREVIEW);
-                cursor_show();
-                continue;
-            }
-            cursor_show();
+            if (!place_confirm(rec)) continue;
             if (p.refnum) refnum_set_from_text(rec_type(rec), rec + LABEL_TEXT);
             return 0;
         }

@@ -189,6 +189,14 @@ int choice_list(int n, const char* const* items, int rows, int x, int y,
     return result;
 }
 
+int ui_wait_menu_key(InputEvent& ev) {
+    for (;;) {
+        const int flags = ui_wait_event(ev);
+        if (!(flags & EV_MOVE)) return flags;
+        cursor_move(ev.dx, ev.dy, ev.flags);
+    }
+}
+
 int menu_run(const MenuDef& menu) {
     std::array<int16_t, LIST_MAX_ROWS> flags{};
     // A menu is one list without scrolling: its items fit the flag table.
@@ -202,11 +210,7 @@ int menu_run(const MenuDef& menu) {
             redraw = false;
         }
         InputEvent ev{};
-        int evflags = ui_wait_event(ev);
-        if (evflags & EV_MOVE) {
-            cursor_move(ev.dx, ev.dy, ev.flags);
-            continue;
-        }
+        int evflags = ui_wait_menu_key(ev);
         int key = ev.key;
         bool shift = (evflags & EV_SHIFT) != 0;
         if (key == KEY_ENTER) {

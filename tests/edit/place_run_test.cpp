@@ -23,8 +23,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes bytes_of(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    const std::string b = slurp(p.string());
+    return Bytes(b.begin(), b.end());
 }
 
 // ---- expected records (the file keeps flag bits 0..3 only: F_VERT stays,
@@ -74,12 +74,7 @@ class PlaceRun : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kwplace_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::copy_file(kw_bin_dir() + "/kwat", dir / "kwat");
+        dir = kwat_run_dir("kwplace", testing::UnitTest::GetInstance()->current_test_info()->name());
         std::ofstream(dir / "KW.CFG") << "; no libraries\n";
     }
     void TearDown() override {
