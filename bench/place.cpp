@@ -7,14 +7,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "config/settings.h"
+#include "../tests/support/module_reset.h"
+#include "base/settings.h"
 #include "edit/place.h"
 #include "machine/host_hooks.h"
-#include "machine/keyboard_bios.h"
-#include "machine/vga.h"
-#include "model/arena.h"
+#include "machine/pcat/keyboard_bios.h"
 #include "model/store.h"
-#include "platform/font.h"
 #include "platform/gr.h"
 #include "view/draw.h"
 #include "view/view.h"
@@ -28,12 +26,7 @@ int rnd(int n) {
 }
 
 void open_sheet() {
-    vga_reset();
-    settings_reset();
-    font_reset_table();
-    font_build_rotated();
-    store_clear();
-    arena_init();
+    editor_modules_reset();
     gr_open();
     SHEET = 4;
     cursor_forget();

@@ -18,9 +18,9 @@
 
 #include "edit/place.h"
 #include "machine/host_hooks.h"
-#include "machine/keyboard_bios.h"
-#include "machine/mouse_driver.h"
-#include "model/arena.h"
+#include "base/arena.h"
+#include "machine/pcat/keyboard_bios.h"
+#include "machine/pcat/mouse_driver.h"
 #include "model/store.h"
 #include "platform/gr.h"
 #include "platform/input.h"

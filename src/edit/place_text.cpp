@@ -5,7 +5,7 @@
 
 #include "edit/place.h"
 #include "edit/place_common.h"
-#include "edit/refnum.h"
+#include "model/refnum.h"
 #include "model/store.h"
 #include "platform/input.h"
 #include "ui/dialog.h"

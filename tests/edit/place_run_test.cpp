@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../support/child_run.h"
-#include "config/settings.h"
+#include "base/settings.h"
 #include "files/datafile.h"
 #include "model/store.h"
 

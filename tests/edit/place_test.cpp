@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "../support/glyph_cells.h"
-#include "../support/typed_keys.h"
+#include "../support/ui_fixture.h"
 #include "../view/view_fixture.h"
 #include "edit/place.h"
-#include "edit/refnum.h"
-#include "machine/speaker.h"
+#include "model/refnum.h"
 #include "platform/input.h"
 
 namespace {
@@ -56,25 +54,17 @@ std::vector<TypedKey> keys(const std::string& script) {
     return out;
 }
 
-bool text_at(int x, int y, const std::string& s, int colour) {
-    return glyph_text_at(vga_pixel, x, y, s, colour);
-}
-
 int live_records() {
     int n = 0;
     store_for_each([&](const uint8_t*) { ++n; });
     return n;
 }
 
-class Place : public ::testing::Test {
+class Place : public UiTest {
 protected:
     void SetUp() override {
-        emulated_screen_open(100);
-        font_build_rotated();
+        UiTest::SetUp();
         cursor_forget();
-        spk_reset_count();
-        store_clear();
-        refnum_reset();
         view_init();
         cursor_to(100, 100);
         cursor_hide();
@@ -83,7 +73,7 @@ protected:
     }
     void TearDown() override {
         store_clear();
-        emulated_screen_close();
+        UiTest::TearDown();
     }
     int place(const std::string& script) {
         typed_keys_add(keys(script));
