@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "config/settings.h"
+#include "edit/edit_menu.h"
 #include "files/file_menu.h"
 #include "library/library.h"
 #include "machine/clock.h"
@@ -52,7 +53,7 @@ int main_dispatch(int key, bool get_enabled) {
         if (get_enabled) menu_not_built();
         break;
     case 'P': menu_not_built(); break;
-    case 'E': menu_not_built(); break;
+    case 'E': edit_menu(); break;
     case 'Z': zoom_menu(); break;
     case 'O': menu_not_built(); break;
     default: break;
