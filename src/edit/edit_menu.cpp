@@ -477,12 +477,16 @@ int edit_loop() {
         bool offered = false;
         for (int i = 0; i < EDIT_ITEMS; ++i) offered |= EDIT_HOTKEYS[i] == key;
         if (!offered) continue;
-        if (run_command(key) == -2) return -2;
+        const int r = run_command(key);
+        if (edit_command_done) edit_command_done();
+        if (r == -2) return -2;
         redraw = true;
     }
 }
 
 }  // namespace
+
+void (*edit_command_done)() = nullptr;
 
 int edit_menu() {
     if (edit_list_open() != 0) {

@@ -13,3 +13,8 @@ constexpr const char* EDIT_COPY_FULL = "***** Too much data to COPY. *****";
 // unwound with -2). -101 (after a beep) when the pointer list cannot be
 // taken. On leaving, the store is compacted when records were deleted.
 int edit_menu();
+
+// Called, when set, each time a command has ended and the menu waits again:
+// the moment at which no record may carry a selection mark. For checks from
+// tests and fuzzing.
+extern void (*edit_command_done)();
