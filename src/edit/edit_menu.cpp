@@ -88,13 +88,7 @@ bool outline_only(const Preview& p) {
 // Draws (or, drawn again, removes) the selection shifted by the offset.
 void preview_toggle(Preview& p) {
     const bool shown = cursor_hide() == 0;
-    if (outline_only(p)) {
-        draw_xor_box(ClipRect{int16_t(block.left + p.dx), int16_t(block.top + p.dy),
-                              int16_t(block.right + p.dx), int16_t(block.bottom + p.dy)});
-    } else {
-        for (uint16_t i = 0; i < edit_sel_count; ++i)
-            draw_record(edit_list_at(i), p.dx, p.dy, DRAW_PREVIEW);
-    }
+    edit_preview(outline_only(p) ? &block : nullptr, p.dx, p.dy);
     if (shown) cursor_show();
     p.on = !p.on;
 }
@@ -118,13 +112,7 @@ void limit_cursor_to_block() {
 // false when the store refused part of it.
 bool place_copy(Preview& p) {
     const StoreWalk fresh{store_used, store_count, store_count};
-    bool whole = true;
-    for (uint16_t i = 0; i < edit_sel_count; ++i) {
-        if (!store_append(edit_list_at(i), p.dx, p.dy)) {
-            whole = false;
-            break;
-        }
-    }
+    const bool whole = edit_append_copy(p.dx, p.dy);
     if (edit_sel_count < DETAILED_MOVE_LIMIT) {
         preview_hide(p);
         const bool shown = cursor_hide() == 0;
@@ -295,11 +283,7 @@ int run_delete() {
 }
 
 int run_undo() {
-    for (uint16_t i = 0; i < edit_undo_count; ++i) {
-        uint8_t* rec = edit_list_at(i);
-        rec[REC_FLAGS] &= uint8_t(~F_DELETED);
-    }
-    edit_undo_count = 0;
+    edit_undo_delete();
     redraw_sheet();
     block_outline();  // the redraw took a shown block's outline with it
     return 0;

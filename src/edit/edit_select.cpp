@@ -6,6 +6,7 @@
 #include "library/library.h"
 #include "model/hit.h"
 #include "model/store.h"
+#include "view/draw.h"
 
 uint16_t edit_sel_count = 0;
 uint32_t edit_sel_bytes = 0;
@@ -138,4 +139,27 @@ void edit_apply_offset(int16_t dx, int16_t dy) {
             part_extent(rec);
         }
     }
+}
+
+void edit_preview(const ClipRect* outline, int16_t dx, int16_t dy) {
+    if (outline) {
+        draw_xor_box(ClipRect{int16_t(outline->left + dx), int16_t(outline->top + dy),
+                              int16_t(outline->right + dx), int16_t(outline->bottom + dy)});
+        return;
+    }
+    for (uint16_t i = 0; i < edit_sel_count; ++i) draw_record(edit_list_at(i), dx, dy, DRAW_PREVIEW);
+}
+
+bool edit_append_copy(int16_t dx, int16_t dy) {
+    for (uint16_t i = 0; i < edit_sel_count; ++i)
+        if (!store_append(edit_list_at(i), dx, dy)) return false;
+    return true;
+}
+
+void edit_undo_delete() {
+    for (uint16_t i = 0; i < edit_undo_count; ++i) {
+        uint8_t* rec = edit_list_at(i);
+        rec[REC_FLAGS] &= uint8_t(~F_DELETED);
+    }
+    edit_undo_count = 0;
 }

@@ -59,3 +59,16 @@ void edit_clear_marks();
 // Lines get fresh orientation flags and are deleted when both ends meet;
 // parts get their rectangles again.
 void edit_apply_offset(int16_t dx, int16_t dy);
+
+// Draws the selection shifted by (dx, dy) in preview mode (exclusive-or, so
+// drawing it again removes it): each listed record with its marked points
+// moved, or, when outline is given, only that rectangle shifted (a large
+// block). The caller hides the graphic cursor.
+void edit_preview(const ClipRect* outline, int16_t dx, int16_t dy);
+
+// Copy: appends every listed record moved by (dx, dy), in list order,
+// stopping at the first one the store refuses. True when all were added.
+bool edit_append_copy(int16_t dx, int16_t dy);
+
+// Undo(del): the records of the undo list are live again; the count is 0.
+void edit_undo_delete();
