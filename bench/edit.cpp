@@ -9,11 +9,11 @@
 #include <cstring>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "edit/edit_drag.h"
 #include "edit/edit_select.h"
-#include "machine/vga.h"
-#include "model/arena.h"
+#include "machine/pcat/vga.h"
+#include "base/arena.h"
 #include "model/store.h"
 #include "platform/font.h"
 #include "platform/gr.h"

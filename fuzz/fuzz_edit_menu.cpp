@@ -20,16 +20,16 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "edit/edit_menu.h"
 #include "edit/edit_select.h"
 #include "files/datafile.h"
 #include "library/library.h"
 #include "machine/dosfs.h"
 #include "machine/host_hooks.h"
-#include "machine/keyboard_bios.h"
-#include "machine/mouse_driver.h"
-#include "model/arena.h"
+#include "machine/pcat/keyboard_bios.h"
+#include "machine/pcat/mouse_driver.h"
+#include "base/arena.h"
 #include "model/store.h"
 #include "platform/gr.h"
 #include "platform/input.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "edit/edit_drag.h"
 #include "edit/edit_select.h"
 #include "files/datafile.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "machine/clock.h"
 #include "machine/console.h"
 #include "machine/dosfs.h"

@@ -7,7 +7,7 @@
 #include "edit/edit_select.h"
 #include "edit_fixture.h"
 #include "files/datafile.h"
-#include "machine/speaker.h"
+#include "machine/pcat/speaker.h"
 #include "library/library.h"
 #include "model/store.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "edit/edit_select.h"
-#include "machine/vga.h"
+#include "machine/pcat/vga.h"
 #include "model/store.h"
 #include "view/draw.h"
 #include "view/view.h"

@@ -3,7 +3,7 @@
 // their offsets and failures, and the pointer list that may not be had.
 #include <cstdio>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "edit/edit_menu.h"
 #include "edit/edit_select.h"
 #include "edit_fixture.h"
