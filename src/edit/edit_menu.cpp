@@ -1,6 +1,7 @@
 // The Edit menu: its loop with the block outline, and its commands.
 #include "edit/edit_menu.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -133,8 +134,8 @@ bool place_copy(Preview& p) {
 int place_selection(Placing kind, bool with_block) {
     static const char* const titles[] = {"Copy", "Move", "dRag"};
     menu_bar(false, titles[int(kind)], 1, PLACE_ITEMS, nullptr);
-    anchor_x = cursor_x;
-    anchor_y = cursor_y;
+    // The offset is measured from where the cursor stood when placing began.
+    const int16_t from_x = cursor_x, from_y = cursor_y;
     int16_t last_x = -1, last_y = -1;
     if (with_block) limit_cursor_to_block();
     Preview p{with_block};
@@ -148,8 +149,8 @@ int place_selection(Placing kind, bool with_block) {
         if (flags & EV_MOVE) {
             preview_hide(p);
             cursor_move(ev.dx, ev.dy, ev.flags);
-            p.dx = int16_t(cursor_x - anchor_x);
-            p.dy = int16_t(cursor_y - anchor_y);
+            p.dx = int16_t(cursor_x - from_x);
+            p.dy = int16_t(cursor_y - from_y);
             preview_show(p);
             continue;
         }
@@ -372,11 +373,16 @@ int run_import() {
 
 // ---- the menu ------------------------------------------------------------------------
 
-void draw_edit_bar() {
+std::array<int16_t, EDIT_ITEMS> edit_enabled() {
     std::array<int16_t, EDIT_ITEMS> enabled{};
     enabled.fill(1);
     enabled[ITEM_UNDO] = edit_undo_count != 0;
     enabled[ITEM_EXPORT] = block_real();
+    return enabled;
+}
+
+void draw_edit_bar() {
+    const auto enabled = edit_enabled();
     menu_bar(false, "Edit", EDIT_ITEMS, EDIT_MENU_ITEMS, enabled.data());
 }
 
@@ -427,10 +433,7 @@ int edit_loop() {
         }
         int key = ev.key;
         if (key == KEY_ENTER) {
-            std::array<int16_t, EDIT_ITEMS> enabled{};
-            enabled.fill(1);
-            enabled[ITEM_UNDO] = edit_undo_count != 0;
-            enabled[ITEM_EXPORT] = block_real();
+            const auto enabled = edit_enabled();
             const int r = choice_list(EDIT_ITEMS, EDIT_MENU_ITEMS, EDIT_ITEMS, 0, VIEW_TOP_ROW,
                                       EDIT_HOTKEYS, enabled.data());
             if (r == -2) {
@@ -456,10 +459,9 @@ int edit_loop() {
             continue;
         }
         key = upper(key);
-        if (key == 'U' && edit_undo_count == 0) continue;
-        if (key == 'X' && !block_real()) continue;
+        const auto enabled = edit_enabled();
         bool offered = false;
-        for (int i = 0; i < EDIT_ITEMS; ++i) offered |= EDIT_HOTKEYS[i] == key;
+        for (int i = 0; i < EDIT_ITEMS; ++i) offered |= EDIT_HOTKEYS[i] == key && enabled[size_t(i)];
         if (!offered) continue;
         const int r = run_command(key);
         if (edit_command_done) edit_command_done();
