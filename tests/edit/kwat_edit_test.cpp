@@ -16,6 +16,7 @@
 #include "../support/child_run.h"
 #include "../support/records.h"
 #include "edit/edit_menu.h"
+#include "library/library.h"
 
 namespace fs = std::filesystem;
 
@@ -127,6 +128,46 @@ TEST_F(KwatEdit, ExportedBlockImportsTenDotsRightOfAndBelowTheCursor) {
     EXPECT_EQ(bytes_of(dir / "TEMP.KW2"), saved({junction(10, 10), wire(20, 20, 80, 20)}));
     EXPECT_EQ(out(), saved({junction(230, 140), wire(240, 150, 300, 150), junction(600, 600),
                             junction(410, 310), wire(420, 320, 480, 320)}));
+}
+
+TEST_F(KwatEdit, APartHalfInTheBlockPullsTheWireOnItsPinOutside) {
+    // The resistor R of the starter library, its geometry taken from the
+    // same library here.
+    fs::copy_file(fs::path(kw_bin_dir()) / "DISCRETE.LIB", dir / "DISCRETE.LIB");
+    std::ofstream(dir / "KW.CFG", std::ios::binary) << "ERROR_LOG\nLIB DISCRETE\n";
+    library_clear_all();
+    ASSERT_EQ(library_load((kw_bin_dir() + "/DISCRETE.LIB").c_str(), 1), 0);
+    char name[] = "R";
+    int16_t slot = -1, index = -1;
+    ASSERT_EQ(library_find_part(name, &slot, &index), 0);
+    Bytes part = rec_part_file(400, 250, "R", "", "R1");
+    put16(part, PART_SLOT, slot);
+    put16(part, PART_NUMBER, index);
+    ASSERT_EQ(part_extent(part.data()), 0);
+    ASSERT_EQ(part_pin_list(part.data(), 0, PIN_TABLE_ENTRIES, pin_table), 2);
+    int qx = 0, qy = 0;  // the pin on the right
+    for (int i = 0; i < 2; ++i) {
+        const int x = rd16s(pin_table + i * PIN_ENTRY_SIZE + PIN_TAB_X);
+        if (x > qx) {
+            qx = x;
+            qy = rd16s(pin_table + i * PIN_ENTRY_SIZE + PIN_TAB_Y);
+        }
+    }
+    library_clear_all();
+    // The block (340, 220)-(380, 260) holds the left half of the body.
+    ASSERT_GT(qx, 380);
+    ASSERT_TRUE(qy >= 220 && qy <= 260);
+    Bytes in_part = part;
+    std::fill(in_part.begin() + PART_FILE_NAME, in_part.end(), 0);
+    in_part[PART_FILE_NAME] = 'R';
+    ASSERT_EQ(run({in_part, wire(qx, qy, qx + 40, qy), wire(qx + 40, qy, qx + 100, qy),
+                   junction(qx + 40, qy), junction(qx, qy)},
+                  "E Right*2 Up B Right*4 Down*4 R Down*2 Enter Esc" + SAVE_QUIT),
+              0);
+    Bytes moved = in_part;
+    put16(moved, REC_Y, 270);
+    EXPECT_EQ(out(), saved({moved, wire(qx + 40, qy, qx + 100, qy), junction(qx + 40, qy),
+                            junction(qx, qy + 20), wire(qx, qy + 20, qx + 40, qy)}));
 }
 
 // A drawing of exactly `used` store bytes: the records, then far-away
