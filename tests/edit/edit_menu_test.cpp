@@ -39,6 +39,21 @@ TEST_F(EditMenu, EscapeForgetsTheBlockFirstAndLeavesSecond) {
     EXPECT_FALSE(ran_dry());
 }
 
+TEST_F(EditMenu, TheListChoosesCommandsAndShiftEscapeUnwindsFromPlacing) {
+    put(junction(300, 300));
+    put(junction(310, 300));
+    // Enter, Escape in the list: nothing; Enter, "Delete" chosen in the list.
+    EXPECT_EQ(edit(300, 300,
+                   join({{enter(), esc(), enter()}, repeat(KK_DOWN, 4),
+                         {enter(), peek([] { EXPECT_EQ(live_objects().size(), 1u); })},
+                         {key(KK_RIGHT), ch('M'), key(KK_RIGHT), shift_esc()}})),
+              -2);
+    EXPECT_EQ(live_objects(), (std::vector<Obj>{Obj{OBJ_JUNCTION, 310, 300, 0, 0}}));
+    EXPECT_EQ(marked_records(), 0);
+    EXPECT_EQ(store_count, 1);
+    EXPECT_FALSE(ran_dry());
+}
+
 TEST_F(EditMenu, NoRoomForThePointerListBeepsAndReturns) {
     edit_list_refuse_next = true;
     EXPECT_EQ(edit(300, 300, {}), -101);
