@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -67,9 +68,13 @@ void feed(HostPoll why) {
     fuzz_keys_feed(why);
 }
 
-void check(bool ok) {
-    if (!ok) std::abort();
+// A failed check names itself before aborting, so a finding says what broke.
+void check_at(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "failed: %s\n", what);
+    std::abort();
 }
+#define check(ok) check_at((ok), #ok)
 
 // Every record lies whole inside store_used, and the walk ends there.
 void check_store() {
