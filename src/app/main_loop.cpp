@@ -39,8 +39,6 @@ constexpr std::array<const char*, MAIN_ITEMS> MAIN_MENU = {
 constexpr const char* MAIN_HOTKEYS = "AFGPEZO";
 constexpr int ITEM_GET = 2;
 
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-
 bool libraries_loaded() { return library_count() > 0; }
 
 // Commands whose menus this build does not offer yet come straight back.
@@ -108,7 +106,7 @@ void main_loop(const char* title) {
             }
             continue;
         }
-        key = upper(key);
+        key = ui_upper(key);
         bool is_hotkey = false;
         for (int i = 0; i < MAIN_ITEMS; ++i) is_hotkey |= MAIN_HOTKEYS[i] == key;
         if (!is_hotkey) continue;
