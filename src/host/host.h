@@ -4,10 +4,10 @@
 // Host options begin with "--" and are removed before the program sees its
 // arguments: --headless, --script FILE ("-" = standard input; implies
 // --headless), --screenshot FILE, --scale N, --no-svga, --font16 PATH, and
-// "--" to end them. The machine model is the PC/AT; a PC-9801 model (kw98)
-// will choose its own machine and screen here. SIGINT, SIGTERM and SIGHUP
-// end the run at the program's next poll of input, with 128 + the signal
-// (host_hooks.h).
+// --beep-log FILE (headless), and "--" to end them. The machine model is
+// the PC/AT; a PC-9801 model (kw98) will choose its own machine and screen
+// here. SIGINT, SIGTERM and SIGHUP end the run at the program's next poll of
+// input, with 128 + the signal (host_hooks.h).
 #pragma once
 
 #include <string>
@@ -21,6 +21,7 @@ struct HostOptions {
     bool headless = false;
     std::string script;       // empty: no script ("" with --headless: no input)
     std::string screenshot;
+    std::string beep_log;     // headless: one line per beep appended here
     int scale = 0;
     bool no_svga = false;
     bool font16_given = false;
