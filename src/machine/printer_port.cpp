@@ -16,6 +16,7 @@ struct Channel {
 
 struct Port {
     std::array<Channel, PRN_CHANNELS> ch;
+    std::uint32_t sent = 0;
     Port() { reset_paths(); }
     // What is still buffered at the end of the program reaches the file.
     ~Port() { close_all(); }
@@ -68,6 +69,7 @@ std::uint8_t prn_bios_send(int channel, std::uint8_t byte) {
         Port::close(c);
         return FAILED;
     }
+    ++port().sent;
     return READY | PRN_STATUS_ACK;
 }
 
@@ -88,3 +90,5 @@ void prn_port_reset() {
     port().close_all();
     port().reset_paths();
 }
+
+std::uint32_t prn_port_bytes_sent() { return port().sent; }

@@ -46,3 +46,7 @@ const std::string& prn_port_path(int channel);
 void prn_port_close_all();
 // Default paths, nothing open.
 void prn_port_reset();
+// Bytes sent to any channel since start: the headless host tells a program
+// that glances at the keyboard between printer passes from one waiting for
+// a key.
+std::uint32_t prn_port_bytes_sent();
