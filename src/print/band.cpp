@@ -94,10 +94,15 @@ void pb_set_layout(bool portrait) {
 
 // ---- primitives ----------------------------------------------------------------
 
+// The dots are those of the whole line inside the clip, rather than those of
+// the line stepped again from where the clip cuts it: a line crossing the
+// boundary between two fills then runs on without a jog, and a dashed one
+// without its pattern starting afresh.
 int16_t pb_line(int x1, int y1, int x2, int y2, int dashed) {
-    int16_t ax = sat16(x1), ay = sat16(y1), cx = sat16(x2), cy = sat16(y2);
-    if (!clip_line(ax, ay, cx, cy, pb_clip)) return 0;
-    line_walk(ax, ay, cx, cy, dashed != 0, [](int x, int y) { dot(x, y); });
+    const int16_t ax = sat16(x1), ay = sat16(y1), cx = sat16(x2), cy = sat16(y2);
+    int16_t vx1 = ax, vy1 = ay, vx2 = cx, vy2 = cy;
+    if (!clip_line(vx1, vy1, vx2, vy2, pb_clip)) return 0;
+    line_walk_inside(ax, ay, cx, cy, dashed != 0, pb_clip, [](int x, int y) { dot(x, y); });
     return 1;
 }
 
