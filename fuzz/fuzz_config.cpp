@@ -10,8 +10,9 @@
 #include <string>
 
 #include "config/config.h"
-#include "config/settings.h"
-#include "model/arena.h"
+#include "../tests/support/module_reset.h"
+#include "base/settings.h"
+#include "base/arena.h"
 #include "platform/input.h"
 
 namespace {
@@ -29,9 +30,7 @@ bool names_a_file(const std::string& line) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] { return std::freopen("/dev/null", "w", stdout) != nullptr; }();
     (void)quiet;
-    settings_reset();
-    arena_init();
-    macro_clear_all();
+    editor_modules_reset();
     std::string line;
     auto flush = [&] {
         if (!names_a_file(line)) config_line(line.c_str());

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <utility>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "library/library.h"
-#include "model/arena.h"
+#include "base/arena.h"
 #include "model/hit.h"
 #include "model/store.h"
 #include "platform/font.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "platform/gr.h"
 #include "platform/input.h"
 #include "platform/printer.h"

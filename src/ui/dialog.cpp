@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "machine/clock.h"
 #include "machine/console.h"
 #include "machine/dosfs.h"

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "../view/view_fixture.h"
-#include "config/settings.h"
-#include "model/arena.h"
+#include "base/settings.h"
+#include "base/arena.h"
 #include "print/band.h"
 #include "print_fixture.h"
 #include "view/draw.h"

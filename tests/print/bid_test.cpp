@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "machine/safe_file.h"
 #include "print/bid_out.h"
 #include "print_fixture.h"

@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "../view/view_fixture.h"
-#include "config/settings.h"
+#include "base/settings.h"
 #include "library/library.h"
 #include "machine/host_hooks.h"
-#include "machine/printer_port.h"
+#include "machine/pcat/printer_port.h"
 #include "machine/safe_file.h"
 #include "model/store.h"
 #include "platform/font.h"

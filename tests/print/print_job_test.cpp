@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "../view/view_fixture.h"
-#include "config/settings.h"
-#include "machine/printer_port.h"
+#include "base/settings.h"
+#include "machine/pcat/printer_port.h"
 #include "print/print_out.h"
 #include "print_fixture.h"
 #include "view/view.h"
