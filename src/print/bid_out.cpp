@@ -18,7 +18,8 @@ std::string bid_default_name(const std::string& current_name) {
 }
 
 void bid_header(int width, int height, char out[BID_HEADER_BYTES]) {
-    char text[BID_HEADER_BYTES + 1];
+    // Sheets are at most 3000 x 2000 dots, so the text is always 32 bytes.
+    char text[64];
     std::snprintf(text, sizeof text, "%4dx%4d Bit Image Data     \r\n\x1a", width, height);
     for (int i = 0; i < BID_HEADER_BYTES; ++i) out[i] = text[i];
 }
