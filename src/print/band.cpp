@@ -51,10 +51,6 @@ constexpr std::array<PbLayout, SHEET_COUNT> PORTRAIT = {{
 
 constexpr int PUT_BITS_MAX_WIDTH = 2040;
 
-inline bool inside(int x, int y) {
-    return x >= pb_clip.left && x <= pb_clip.right && y >= pb_clip.top && y <= pb_clip.bottom;
-}
-
 inline uint8_t* row_at(int y) { return pb_origin + static_cast<std::ptrdiff_t>(y) * pb_row_bytes; }
 
 // One dot; the caller has clipped it.
