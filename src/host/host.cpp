@@ -13,6 +13,7 @@
 #include "machine/dosfs.h"
 #include "machine/font16.h"
 #include "machine/host_hooks.h"
+#include "machine/pcat/printer_port.h"
 #include "machine/pcat/vga.h"
 #ifdef KW_HAVE_SDL
 #include "host/sdl_host.h"
@@ -86,6 +87,14 @@ int host_parse_options(int& argc, char** argv, HostOptions& o, std::string& erro
             if (!take_value()) return -1;
             o.font16 = value;
             o.font16_given = true;
+        } else if (name == "--printer") {
+            if (!take_value()) return -1;
+            const auto eq = value.find('=');
+            if (eq != 1 || value[0] < '0' || value[0] > '3' || value.size() < 3) {
+                error = "--printer needs N=PATH with N from 0 to 3";
+                return -1;
+            }
+            o.printer[static_cast<std::size_t>(value[0] - '0')] = value.substr(2);
         } else if (name == "--scale") {
             if (!take_value()) return -1;
             char* end = nullptr;
@@ -124,6 +133,7 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
         else if (!o.font16.empty())
             con_error(("kwat: cannot read the font \"" + o.font16 + "\"; 16-dot text uses the 8 x 8 glyphs\n").c_str());
     }
+    for (int n = 0; n < PRN_CHANNELS; ++n) prn_port_set_path(n, o.printer[static_cast<std::size_t>(n)]);
     host_catch_signals();
 
     if (o.headless) {
@@ -147,6 +157,7 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
         int status = program(argc, argv);
         con_end_line();
         status = headless_finish(status);
+        prn_port_close_all();
         host_clear_hooks();
         return status;
     }
@@ -157,6 +168,7 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
     if (sdl_start(so) != 0) return 1;
     int status = program(argc, argv);
     con_end_line();
+    prn_port_close_all();
     return sdl_finish(status);
 #else
     std::fprintf(stderr, "%s: built without a window; use --headless\n", argv[0]);

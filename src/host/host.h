@@ -10,6 +10,7 @@
 // input, with 128 + the signal (host_hooks.h).
 #pragma once
 
+#include <array>
 #include <string>
 
 enum HostMachine {
@@ -26,6 +27,7 @@ struct HostOptions {
     bool no_svga = false;
     bool font16_given = false;
     std::string font16;
+    std::array<std::string, 4> printer;  // "" = the default LPTn.PRN
 };
 
 // Takes the host options out of argv (argv[0] stays; argc is updated).

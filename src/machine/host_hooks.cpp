@@ -54,7 +54,6 @@ void host_check_signal() {
     void (*action)(int) = terminate_action;
     terminate_action = nullptr;
     if (action) action(sig);
-    std::fflush(stdout);
-    std::fflush(stderr);
+    std::fflush(nullptr);  // every output stream, printer files among them
     std::_Exit(128 + sig);
 }
