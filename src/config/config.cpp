@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/settings.h"
 #include "machine/console.h"
@@ -23,6 +24,10 @@ namespace {
 constexpr int CFG_PIECE = 127;
 constexpr int CFG_MAX_WORDS = 8;
 constexpr char CFG_EOF = 0x1A;
+
+// The directory of the KW.CFG being read, with its trailing "/" ("" for the
+// current directory): libraries it names are also looked for there.
+std::string cfg_dir;
 
 struct Words {
     int count = 0;
@@ -154,6 +159,12 @@ int run_special(Special s, const Words& words) {
         if (!has_arg) return CFG_GO_ON;
         // The extension is always added, as the names are written without it.
         std::string path = std::string(arg) + ".LIB";
+        // A name not found from the current directory may be one that lies
+        // beside the KW.CFG, as the installed starter libraries do.
+        const DosNameParts parts = dos_split_name(path);
+        const bool absolute = !parts.dir.empty() && (parts.dir[0] == '/' || parts.dir[0] == '\\');
+        if (!absolute && !cfg_dir.empty() && !dos_exists(path) && dos_exists(cfg_dir + path))
+            path = cfg_dir + path;
         if (library_load(path.c_str(), 0) < 0) {
             cfg_error();
             return CFG_STOP;
@@ -274,18 +285,45 @@ int config_line(const char* line) {
     return CFG_UNKNOWN;
 }
 
+std::vector<std::string> config_search_dirs(const std::string& program_dir) {
+    std::vector<std::string> dirs = {"", program_dir};
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    // A relative XDG_CONFIG_HOME is to be ignored, as for every program.
+    if (xdg && xdg[0] == '/')
+        dirs.push_back(std::string(xdg) + "/kw/");
+    else if (home && home[0])
+        dirs.push_back(std::string(home) + "/.config/kw/");
+    // The share directory of the installed package, first as it lies from
+    // the program (a package unpacked elsewhere keeps its layout), then
+    // where the build installs it.
+    if (!program_dir.empty())
+        dirs.push_back(std::filesystem::path(program_dir + KW_SHARE_FROM_BIN "/").lexically_normal().string());
+    dirs.push_back(KW_SHARE_DIR "/");
+    std::vector<std::string> unique;
+    for (const std::string& d : dirs) {
+        bool seen = false;
+        for (const std::string& u : unique) seen = seen || u == d;
+        if (!seen) unique.push_back(d);
+    }
+    return unique;
+}
+
 int config_read(int argc, char** argv) {
-    std::string path = "KW.CFG";
-    std::unique_ptr<std::FILE, FileCloser> f(dos_open(path));
-    if (!f) {
-        std::string dir = dos_program_dir();
-        if (dir.empty() && argc > 0 && argv[0]) {
-            DosNameParts parts = dos_split_name(argv[0]);
-            dir = parts.drive + parts.dir;
-        }
-        if (!dir.empty()) {
-            path = dir + "KW.CFG";
-            f.reset(dos_open(path));
+    std::string dir = dos_program_dir();
+    if (dir.empty() && argc > 0 && argv[0]) {
+        DosNameParts parts = dos_split_name(argv[0]);
+        dir = parts.drive + parts.dir;
+    }
+    std::string path;
+    std::unique_ptr<std::FILE, FileCloser> f;
+    cfg_dir.clear();
+    for (const std::string& d : config_search_dirs(dir)) {
+        path = d + "KW.CFG";
+        f.reset(dos_open(path));
+        if (f) {
+            cfg_dir = d;
+            break;
         }
     }
     if (!f) {
@@ -294,8 +332,8 @@ int config_read(int argc, char** argv) {
         return (key == 'y' || key == 'Y') ? 0 : 1;
     }
 
-    // Two places may hold a KW.CFG; when a line of it fails, the user is
-    // told which one was read (once).
+    // Several places may hold a KW.CFG; when a line of it fails, the user
+    // is told which one was read (once).
     bool named = false;
     auto name_file = [&]() {
         if (named) return;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "cli/cli.h"
+#include "config/config.h"
 #include "host/headless.h"
 #include "host/script.h"
 #include "machine/clock.h"
@@ -35,6 +37,38 @@ int read_script(const std::string& name, std::string& text) {
     bool ok = read_all(f, text);
     std::fclose(f);
     return ok ? 0 : -1;
+}
+
+const char* const HOST_HELP_OPTIONS =
+    "Loads DATAFILE (default extension .KW2) at start-up.\n"
+    "\n"
+    "Host options (removed before the editor sees its arguments; \"--\" ends them):\n"
+    "  --headless           no window\n"
+    "  --script FILE        keys and mouse from FILE (\"-\" = standard input); implies --headless\n"
+    "  --screenshot FILE    PNG of the screen at the end of the run\n"
+    "  --scale N            window scale 1..16 (default: the largest that fits)\n"
+    "  --no-svga            refuse 800 x 600; SVGA_800X600 falls back to 640 x 480\n"
+    "  --font16 PATH        Unifont .hex file for 16-dot text (\"\" = none)\n"
+    "  --printer N=PATH     printer channel N (0..3) writes to PATH (default LPTn.PRN)\n"
+    "  --beep-log FILE      headless: one line \"MS HZ\" per beep\n"
+    "  --help               this text\n"
+    "  --version            the version line\n"
+    "\n"
+    "Exit status: 0 after File > Quit, 255 when start-up fails, 2 for a bad option\n"
+    "or script, 3 when a headless script ran out while the editor waited for input,\n"
+    "1 when no window can be opened or a screenshot could not be written.\n"
+    "\n"
+    "KW.CFG is read from the first of these directories that holds one:\n";
+
+// The help names the directories this very program would search.
+std::string host_help_text() {
+    std::string text = HOST_HELP_OPTIONS;
+    for (const std::string& d : config_search_dirs(dos_program_dir()))
+        text += "  " + (d.empty() ? std::string("(the current directory)") : d) + "\n";
+    text +=
+        "Libraries named in KW.CFG are looked for relative to the current directory,\n"
+        "and else in the directory of that KW.CFG. See kwat(1) and kw.cfg(5).\n";
+    return text;
 }
 
 }  // namespace
@@ -69,7 +103,11 @@ int host_parse_options(int& argc, char** argv, HostOptions& o, std::string& erro
             value = argv[++i];
             return true;
         };
-        if (name == "--headless" && !has_value) {
+        if (name == "--help" && !has_value) {
+            o.help = true;
+        } else if (name == "--version" && !has_value) {
+            o.version = true;
+        } else if (name == "--headless" && !has_value) {
             o.headless = true;
         } else if (name == "--no-svga" && !has_value) {
             o.no_svga = true;
@@ -105,7 +143,7 @@ int host_parse_options(int& argc, char** argv, HostOptions& o, std::string& erro
             }
             o.scale = static_cast<int>(s);
         } else {
-            error = "unknown host option " + a;
+            error = "unknown option " + a;
             return -1;
         }
     }
@@ -117,11 +155,18 @@ int host_parse_options(int& argc, char** argv, HostOptions& o, std::string& erro
 
 int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine machine) {
     (void)machine;  // one machine model so far
+    const std::string help = host_help_text();
+    const CliProgram cli = {"kwat", "kwat [host options] [DATAFILE]", help.c_str()};
     HostOptions o;
     std::string error;
-    if (host_parse_options(argc, argv, o, error) != 0) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
-        return 2;
+    if (host_parse_options(argc, argv, o, error) != 0) return cli_bad_usage(cli, error);
+    if (o.help) {
+        cli_print_help(cli);
+        return 0;
+    }
+    if (o.version) {
+        cli_print_version(cli);
+        return 0;
     }
     vga_reset();
     vga_set_svga_allowed(!o.no_svga);

@@ -3,8 +3,9 @@
 //
 // Host options begin with "--" and are removed before the program sees its
 // arguments: --headless, --script FILE ("-" = standard input; implies
-// --headless), --screenshot FILE, --scale N, --no-svga, --font16 PATH, and
-// --beep-log FILE (headless), and "--" to end them. The machine model is
+// --headless), --screenshot FILE, --scale N, --no-svga, --font16 PATH,
+// --printer N=PATH, --beep-log FILE (headless), --help and --version, and
+// "--" to end them. A bad option is one line, the usage, and status 2. The machine model is
 // the PC/AT; a PC-9801 model (kw98) will choose its own machine and screen
 // here. SIGINT, SIGTERM and SIGHUP end the run at the program's next poll of
 // input, with 128 + the signal (host_hooks.h).
@@ -28,6 +29,8 @@ struct HostOptions {
     bool font16_given = false;
     std::string font16;
     std::array<std::string, 4> printer;  // "" = the default LPTn.PRN
+    bool help = false;                   // --help: print the help, run nothing
+    bool version = false;                // --version: print the version line
 };
 
 // Takes the host options out of argv (argv[0] stays; argc is updated).

@@ -61,9 +61,13 @@ int png_write_screen(const std::string& path) {
     int h = vga_height();
     std::vector<std::uint8_t> idx(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     vga_to_index8(idx.data(), static_cast<std::size_t>(w));
+    return png_write_indexed(path, w, h, idx.data(), png_vga_palette());
+}
+
+PngPalette png_vga_palette() {
     PngPalette pal{};
     for (std::size_t i = 0; i < 16; ++i) pal[i] = {vga_palette[i].r, vga_palette[i].g, vga_palette[i].b};
-    return png_write_indexed(path, w, h, idx.data(), pal);
+    return pal;
 }
 
 int png_read_indexed(const std::string& path, int* width, int* height, std::vector<std::uint8_t>& pixels,

@@ -14,6 +14,7 @@
 #include "host/png_shot.h"
 #include "host/sdl_keymap.h"
 #include "host/sjis.h"
+#include "host/window_icon.h"
 #include "machine/console.h"
 #include "machine/host_hooks.h"
 #include "machine/pcat/keyboard_bios.h"
@@ -110,6 +111,21 @@ int scale_for(int w, int h) {
 
 // The title says how to get the pointer back, or how to give it to the
 // editor again.
+// The window manager shows the icon in the title bar and the task list.
+void set_window_icon() {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, ICON_SIZE, ICON_SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    for (int y = 0; y < ICON_SIZE; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) + y * icon->pitch);
+        for (int x = 0; x < ICON_SIZE; ++x) {
+            const VgaRgb& c = vga_palette[icon_pixel(x, y)];
+            row[x] = 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+        }
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 void show_grab_in_title() {
     if (window) SDL_SetWindowTitle(window, grabbed ? "KWAT - F12 releases the mouse" : "KWAT - click to take the mouse");
 }
@@ -495,8 +511,7 @@ int shot_from_window(const std::string& path) {
     int s = std::min(ow / tex_w, oh / tex_h);
     int x0 = (ow - tex_w * s) / 2, y0 = (oh - tex_h * s) / 2;
     std::vector<std::uint8_t> idx(static_cast<std::size_t>(tex_w) * static_cast<std::size_t>(tex_h));
-    PngPalette pal{};
-    for (std::size_t i = 0; i < 16; ++i) pal[i] = {vga_palette[i].r, vga_palette[i].g, vga_palette[i].b};
+    const PngPalette pal = png_vga_palette();
     for (int y = 0; y < tex_h; ++y) {
         for (int x = 0; x < tex_w; ++x) {
             std::uint32_t c = px[static_cast<std::size_t>((y0 + y * s) * ow + x0 + x * s)] & 0xFFFFFF;
@@ -557,6 +572,7 @@ int sdl_start(const SdlOptions& options) {
         SDL_Quit();
         return -1;
     }
+    set_window_icon();
     fit_to_mode();
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);

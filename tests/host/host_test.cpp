@@ -660,7 +660,7 @@ TEST(HeadlessRun, ScriptFromStandardInputAndBadScripts) {
     EXPECT_NE(r.err.find("cannot read script"), std::string::npos) << r.err;
     r = run_in(dir, std::string(HOST_DEMO) + " --headless --nonsense");
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("unknown host option --nonsense"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("unknown option --nonsense\nusage: "), std::string::npos) << r.err;
 }
 
 // The same input typed into a real SDL window under Xvfb (with xdotool) and

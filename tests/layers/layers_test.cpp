@@ -25,6 +25,7 @@ struct Layer {
 
 // Bottom first.
 constexpr Layer LAYERS[] = {
+    {"cli", -1, ""},
     {"machine", 0, ""},
     {"machine/pcat", 1, "pcat"},
     {"machine/pc98", 1, "pc98"},
