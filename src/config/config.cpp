@@ -294,12 +294,11 @@ std::vector<std::string> config_search_dirs(const std::string& program_dir) {
         dirs.push_back(std::string(xdg) + "/kw/");
     else if (home && home[0])
         dirs.push_back(std::string(home) + "/.config/kw/");
-    // The share directory of the installed package, first as it lies from
-    // the program (a package unpacked elsewhere keeps its layout), then
-    // where the build installs it.
+    // The share directory of the installed package, as it lies from the
+    // program: an installed tree keeps its layout wherever it was put or
+    // unpacked.
     if (!program_dir.empty())
         dirs.push_back(std::filesystem::path(program_dir + KW_SHARE_FROM_BIN "/").lexically_normal().string());
-    dirs.push_back(KW_SHARE_DIR "/");
     std::vector<std::string> unique;
     for (const std::string& d : dirs) {
         bool seen = false;

@@ -11,8 +11,8 @@ int config_read(int argc, char** argv);
 
 // The directories (each "" or ending in "/") where KW.CFG is looked for, in
 // this order: the current directory, program_dir (the program's own), the
-// user's $XDG_CONFIG_HOME/kw/ (or ~/.config/kw/), and the installed share
-// directory, as found from program_dir and where the build installs it. A
+// user's $XDG_CONFIG_HOME/kw/ (or ~/.config/kw/), and the share directory
+// of the installed package as it lies from program_dir (../share/kw/). A
 // library a KW.CFG names that is not found from the current directory is
 // taken from that KW.CFG's directory.
 std::vector<std::string> config_search_dirs(const std::string& program_dir);

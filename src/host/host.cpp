@@ -143,7 +143,7 @@ int host_parse_options(int& argc, char** argv, HostOptions& o, std::string& erro
             }
             o.scale = static_cast<int>(s);
         } else {
-            error = "unknown option " + a;
+            error = "unknown option " + name;
             return -1;
         }
     }

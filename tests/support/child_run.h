@@ -56,10 +56,12 @@ struct ChildRun {
 };
 
 // Runs cmd in dir with no input, killed after the given seconds; its output
-// is kept in dir/out.txt and dir/err.txt.
+// is kept in dir/out.txt and dir/err.txt. The user's config directory is
+// pointed at a place that does not exist, so a KW.CFG the user keeps there
+// stays out of the run.
 inline ChildRun run_in(const std::string& dir, const std::string& cmd, int seconds = 60) {
-    std::string full = "cd '" + dir + "' && timeout -k 5 " + std::to_string(seconds) + " " + cmd +
-                       " >out.txt 2>err.txt </dev/null";
+    std::string full = "cd '" + dir + "' && XDG_CONFIG_HOME='" + dir + "/.no-config' timeout -k 5 " +
+                       std::to_string(seconds) + " " + cmd + " >out.txt 2>err.txt </dev/null";
     int rc = std::system(full.c_str());
     ChildRun r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;

@@ -19,7 +19,8 @@ const CliProgram KWPRINT_CLI = {
     "  --version               the version line\n"
     "\n"
     "Exit status: 0 when written, 1 when the stream cannot be read or\n"
-    "understood or printed nothing, 2 for a bad command line.\n"};
+    "understood or printed nothing, 2 for a bad command line.\n",
+    KWPRINT_OPTIONS};
 }  // namespace
 
 int main(int argc, char** argv) {
