@@ -1,0 +1,81 @@
+// The Debian package as a user gets it: cpack -G DEB from the build tree,
+// unpacked with dpkg -x into a temporary root (the real system is left
+// alone), then the unpacked kwat run headless on the unpacked example from
+// another directory, and the unpacked lbmaker building a library there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../support/child_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+}  // namespace
+
+TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
+    if (!have_tool("dpkg-deb")) GTEST_SKIP() << "dpkg-deb is not installed";
+    const fs::path top = fs::temp_directory_path() / ("kwdeb_" + std::to_string(::getpid()));
+    fs::remove_all(top);
+    const fs::path pkg = top / "pkg", root = top / "root", work = top / "work", ref = top / "ref";
+    for (const fs::path& d : {pkg, root, work / "home", ref}) fs::create_directories(d);
+
+    ChildRun r = run_in(KW_BINARY_DIR, std::string(CPACK_COMMAND) + " -G DEB -B " + quoted(pkg), 240);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    fs::path deb;
+    for (const auto& e : fs::directory_iterator(pkg))
+        if (e.path().extension() == ".deb") deb = e.path();
+    ASSERT_FALSE(deb.empty()) << r.out;
+
+    r = run_in(top.string(), "dpkg-deb -f " + quoted(deb) + " Package Depends");
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* dep : {"libsdl2-2.0-0", "libpng16-16", "libstdc++6"})
+        EXPECT_NE(r.out.find(dep), std::string::npos) << dep << " in " << r.out;
+
+    r = run_in(top.string(), "dpkg -x " + quoted(deb) + " " + quoted(root));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const fs::path usr = root / "usr";
+    for (const char* f : {"bin/kwat", "bin/lbmaker", "bin/lbdump", "bin/kwprint", "share/kw/KW.CFG",
+                          "share/kw/EXAMPLE.KW2", "share/kw/TTL.LIB", "share/kw/CONN.LIB",
+                          "share/man/man1/kwat.1", "share/man/man5/kw.cfg.5", "share/man/man5/kw2.5",
+                          "share/man/man5/kwlib.5", "share/applications/kwat.desktop",
+                          "share/icons/hicolor/32x32/apps/kwat.png"})
+        EXPECT_TRUE(fs::exists(usr / f)) << f;
+
+    // From a directory without KW.CFG, with a home of its own: the KW.CFG
+    // and the libraries of share/kw are the ones found.
+    const std::string home = "env HOME=" + quoted(work / "home") + " ";
+    r = run_in(work.string(), home + quoted(usr / "bin/kwat") + " --headless --screenshot shot.png " +
+                                  quoted(usr / "share/kw/EXAMPLE.KW2"));
+    EXPECT_EQ(r.status, 3) << r.out << r.err;  // the editor waited for keys
+    EXPECT_NE(r.out.find("Reading  " + (usr / "share/kw/TTL.LIB").string()), std::string::npos) << r.out;
+
+    // The same drawing as the build tree's editor shows with its own set-up.
+    ChildRun rr = run_in(ref.string(), kw_bin_dir() + "/kwat --headless --screenshot ref.png " + kw_bin_dir() +
+                                           "/EXAMPLE.KW2");
+    EXPECT_EQ(rr.status, 3) << rr.out << rr.err;
+    const Shot shot = read_shot((work / "shot.png").string());
+    const Shot want = read_shot((ref / "ref.png").string());
+    ASSERT_TRUE(shot.ok && want.ok);
+    ASSERT_EQ(shot.w, want.w);
+    ASSERT_EQ(shot.h, want.h);
+    EXPECT_TRUE(shot.same_area(want, 0, 0, shot.w - 1, shot.h - 1));
+    EXPECT_GT(shot.count(14, 0, 0, shot.w - 1, shot.h - 1), 100) << "the example's parts are drawn";
+
+    // lbmaker builds a library there from the source lbdump writes of an
+    // installed one, and that library dumps back to the same source.
+    r = run_in(work.string(), quoted(usr / "bin/lbdump") + " " + quoted(usr / "share/kw/TTL.LIB"));
+    ASSERT_EQ(r.status, 0);
+    fs::rename(work / "out.txt", work / "ttl.src");
+    r = run_in(work.string(), quoted(usr / "bin/lbmaker") + " ttl.src");
+    EXPECT_EQ(r.status, 0) << r.out;
+    ASSERT_TRUE(fs::exists(work / "ttl.LIB")) << r.out;
+    r = run_in(work.string(), quoted(usr / "bin/lbdump") + " ttl.LIB");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, slurp((work / "ttl.src").string()));
+    fs::remove_all(top);
+}
