@@ -10,6 +10,7 @@
 #include "machine/console.h"
 #include "base/arena.h"
 #include "app/kw_main.h"
+#include "machine/dos_chars.h"
 #include "model/store.h"
 #include "platform/font.h"
 #include "platform/gr.h"
@@ -34,8 +35,6 @@ constexpr std::array<const char*, MAIN_ITEMS> MAIN_MENU = {
     "Attribute", "File", "Get", "Place", "Edit", "Zoom", "Option"};
 constexpr const char* MAIN_HOTKEYS = "AFGPEZO";
 constexpr int ITEM_GET = 2;
-
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 bool libraries_loaded() { return library_count() > 0; }
 
@@ -104,7 +103,7 @@ void main_loop(const char* title) {
             }
             continue;
         }
-        key = upper(key);
+        key = ascii_upper(key);
         bool is_hotkey = false;
         for (int i = 0; i < MAIN_ITEMS; ++i) is_hotkey |= MAIN_HOTKEYS[i] == key;
         if (!is_hotkey) continue;

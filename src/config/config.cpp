@@ -9,6 +9,7 @@
 
 #include "base/settings.h"
 #include "machine/console.h"
+#include "machine/dos_chars.h"
 #include "machine/dosfs.h"
 #include "platform/input.h"
 #include "platform/font.h"
@@ -37,7 +38,7 @@ void split_line(char* line, Words& out) {
             break;
         }
         if (*p == '\t') *p = ' ';
-        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+        *p = ascii_upper(*p);
     }
     out.count = 0;
     char* p = line;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/sjis.h"
+#include "machine/dos_chars.h"
 #include "machine/pcat/keyboard_bios.h"
 #include "machine/pcat/mouse_driver.h"
 
@@ -34,7 +35,7 @@ constexpr NamedKey named_keys[] = {
 
 KbdKey find_named_key(std::string_view name) {
     std::string up;
-    for (char c : name) up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : name) up += ascii_upper(c);
     for (const NamedKey& k : named_keys)
         if (up == k.name) return k.key;
     return KK_NONE;

@@ -1,5 +1,7 @@
 #include "host/sdl_keymap.h"
 
+#include "machine/dos_chars.h"
+
 namespace {
 
 struct KeyMap {
@@ -50,7 +52,7 @@ bool sdl_key_pair(SDL_Keycode key, Uint16 mod, KbdPair* out) {
     // Printable keys give text, except with Ctrl or Alt held.
     if (key >= 0x20 && key <= 0x7E && !sdl_text_allowed(mod)) {
         char c = static_cast<char>(key);
-        if ((mod & KMOD_SHIFT) && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (mod & KMOD_SHIFT) c = ascii_upper(c);
         return kbd_char_pair(c, shift, out);
     }
     return false;

@@ -5,6 +5,7 @@
 
 #include "base/settings.h"
 #include "base/arena.h"
+#include "machine/dos_chars.h"
 #include "platform/gr.h"
 #include "platform/input.h"
 #include "ui/screen_clip.h"
@@ -73,7 +74,6 @@ void list_scroll(const ListBox& b, const char* const* items, const int16_t* enab
     }
 }
 
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 }  // namespace
 
@@ -171,7 +171,7 @@ int choice_list(int n, const char* const* items, int rows, int x, int y,
                 break;
             }
             if (!hotkeys) continue;
-            const int key = upper(ev.key);
+            const int key = ascii_upper(ev.key);
             int chosen = -1;
             for (int i = 0; i < n && hotkeys[i]; ++i) {
                 if (hotkeys[i] == key && item_enabled(enabled, i)) {
@@ -220,7 +220,7 @@ int menu_run(const MenuDef& menu) {
             shift = false;
         }
         if (key == KEY_ESCAPE) return shift ? -2 : -1;
-        key = upper(key);
+        key = ascii_upper(key);
         // As in the list: the first enabled item with this hotkey.
         bool offered = false;
         for (int i = 0; i < menu.count && menu.hotkeys[i] && !offered; ++i)
