@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/host_machine.h"
 #include "host/png_shot.h"
 #include "machine/clock.h"
 #include "machine/console.h"
 #include "machine/host_hooks.h"
-#include "machine/pcat/keyboard_bios.h"
-#include "machine/pcat/mouse_driver.h"
 
 namespace {
 
@@ -40,10 +39,11 @@ void shot(const std::string& path) {
 }
 
 void apply_mouse(const ScriptItem& it) {
+    const MachineIo& m = host_machine();
     switch (it.op) {
-        case SCRIPT_MOUSE_MOVE: mdrv_add_pixels(it.dx, it.dy); break;
-        case SCRIPT_BUTTON_DOWN: mdrv_set_buttons(static_cast<std::uint16_t>(mdrv_buttons() | it.button)); break;
-        case SCRIPT_BUTTON_UP: mdrv_set_buttons(static_cast<std::uint16_t>(mdrv_buttons() & ~it.button)); break;
+        case SCRIPT_MOUSE_MOVE: m.mouse_add_pixels(it.dx, it.dy); break;
+        case SCRIPT_BUTTON_DOWN: m.mouse_set_buttons(static_cast<std::uint16_t>(m.mouse_buttons() | it.button)); break;
+        case SCRIPT_BUTTON_UP: m.mouse_set_buttons(static_cast<std::uint16_t>(m.mouse_buttons() & ~it.button)); break;
         default: break;
     }
 }
@@ -51,6 +51,7 @@ void apply_mouse(const ScriptItem& it) {
 // Takes script items until one key is in the buffer or a mouse token waits
 // for its read. Returns false when the script is exhausted.
 bool feed() {
+    const MachineIo& m = host_machine();
     if (mouse_pending) {
         if (++pending_polls < MOUSE_PATIENCE) return true;
         apply_mouse(pending);
@@ -60,19 +61,19 @@ bool feed() {
         const ScriptItem& it = script[next_item++];
         switch (it.op) {
             case SCRIPT_KEY:
-                kbd_set_shift(it.shift);
-                kbd_push(it.ch, it.scan);
+                m.key_set_shift(it.shift);
+                m.key_push(it.ch, it.scan);
                 return true;
             case SCRIPT_SHOT: shot(it.file); break;
             default:
-                kbd_set_shift(0);
+                m.key_set_shift(0);
                 pending = it;
                 mouse_pending = true;
                 pending_polls = 0;
                 return true;
         }
     }
-    kbd_set_shift(0);
+    m.key_set_shift(0);
     return false;
 }
 
@@ -115,7 +116,7 @@ void headless_start(std::vector<ScriptItem> items, const std::string& final_shot
     h.console_key = console_key;
     h.has_terminal = [] { return false; };
     host_set_hooks(h);
-    con_set_keyboard_flush(kbd_clear);
+    con_set_keyboard_flush(host_machine().key_clear);
 }
 
 int headless_finish(int status) {

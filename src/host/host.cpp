@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "host/headless.h"
+#include "host/host_machine.h"
 #include "host/script.h"
 #include "machine/clock.h"
 #include "machine/font16.h"
 #include "machine/host_hooks.h"
-#include "machine/pcat/vga.h"
+#include "machine/pcat/pcat_machine.h"
 #ifdef KW_HAVE_SDL
 #include "host/sdl_host.h"
 #endif
@@ -102,15 +103,17 @@ int host_parse_options(int& argc, char** argv, HostOptions& o, std::string& erro
 }
 
 int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine machine) {
-    (void)machine;  // one machine model so far
     HostOptions o;
     std::string error;
     if (host_parse_options(argc, argv, o, error) != 0) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 2;
     }
-    vga_reset();
-    vga_set_svga_allowed(!o.no_svga);
+    // One machine model so far; the PC-9801 will be chosen here.
+    if (machine == HOST_PCAT) host_use_machine(pcat_machine());
+    const MachineIo& m = host_machine();
+    m.screen_reset();
+    m.screen_allow_hires(!o.no_svga);
     if (o.font16_given) font16_set_path(o.font16);
 
     if (o.headless) {

@@ -4,10 +4,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/host_machine.h"
 #include "host/sjis.h"
 #include "machine/dos_chars.h"
-#include "machine/pcat/keyboard_bios.h"
-#include "machine/pcat/mouse_driver.h"
 
 namespace {
 
@@ -145,7 +144,7 @@ int add_text(std::vector<ScriptItem>& items, const Token& tok, std::string& erro
     for (int r = 0; r < tok.repeat; ++r) {
         for (unsigned char b : sjis) {
             KbdPair p{b, 0};
-            if (!kbd_char_pair(static_cast<char>(b), 0, &p)) p = KbdPair{b, 0};
+            if (!host_machine().char_pair(static_cast<char>(b), 0, &p)) p = KbdPair{b, 0};
             add_key(items, p, 0, tok.line);
         }
     }
@@ -164,14 +163,14 @@ int add_key_word(std::vector<ScriptItem>& items, const Token& tok, std::string& 
     KbdPair p{};
     bool ok = false;
     if (word.size() == 1) {
-        ok = kbd_char_pair(word[0], shift, &p);
+        ok = host_machine().char_pair(word[0], shift, &p);
     } else {
         KbdKey k = find_named_key(word);
         if (k == KK_NONE) {
             error = "unknown key \"" + tok.text + "\"";
             return -1;
         }
-        ok = kbd_key_pair(k, shift, &p);
+        ok = host_machine().key_pair(k, shift, &p);
     }
     if (!ok) {
         error = "the keyboard gives nothing for \"" + tok.text + "\"";
