@@ -4,6 +4,8 @@
 
 #include "config/config.h"
 #include "base/settings.h"
+#include "edit/attribute.h"
+#include "edit/get.h"
 #include "files/file_menu.h"
 #include "library/library.h"
 #include "machine/clock.h"
@@ -45,10 +47,10 @@ int menu_not_built() { return 0; }
 // end (File > Quit confirmed).
 int main_dispatch(int key, bool get_enabled) {
     switch (key) {
-    case 'A': menu_not_built(); break;
+    case 'A': attribute_menu(); break;
     case 'F': return file_menu() == 1 ? 1 : 0;
     case 'G':
-        if (get_enabled) menu_not_built();
+        if (get_enabled) get_command();
         break;
     case 'P': menu_not_built(); break;
     case 'E': menu_not_built(); break;
