@@ -15,6 +15,7 @@
 #include "model/refnum.h"
 #include "edit/text_field.h"
 #include "library/library.h"
+#include "machine/dos_chars.h"
 #include "base/arena.h"
 #include "model/hit.h"
 #include "model/store.h"
@@ -44,8 +45,6 @@ struct Targets {
         std::memcpy(piece + 4 * i, &off, 4);
     }
 };
-
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 // ---- editor frame -----------------------------------------------------------
 void frame_open(const uint8_t* rec) {
@@ -104,7 +103,7 @@ int editor_key(const EditorMenu& m, const int16_t* enabled, bool& redraw) {
             flags = 0;
         }
         if (key == KEY_ESCAPE) return (flags & EV_SHIFT) ? -2 : -1;
-        key = upper(key);
+        key = ascii_upper(key);
         for (int i = 0; i < m.count; ++i)
             if (m.hotkeys[i] == key && enabled[i]) return key;
     }
