@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "../tests/support/module_reset.h"
 #include "big_library.h"
 #include "base/settings.h"
 #include "edit/attribute.h"
@@ -66,13 +67,7 @@ bool setup() {
     static bool ready = false, ok = false;
     if (ready) return ok;
     ready = true;
-    vga_reset();
-    settings_reset();
-    font_reset_table();
-    font_build_rotated();
-    store_clear();
-    library_clear_all();
-    arena_init();
+    editor_modules_reset();
     const std::string lib = bin_dir() + "/TTL.LIB";
     if (library_load(lib.c_str(), 1) != 0) return false;
     gr_open();
