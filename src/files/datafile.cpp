@@ -1,4 +1,4 @@
-// Reading and writing the ".KW2" data file; the layout is in datafile.h.
+// The Save and Load commands of the data file; its byte format is in datafile_format.h.
 #include "files/datafile.h"
 #include "files/safe_file.h"
 
