@@ -2,6 +2,7 @@
 #include "files/datafile.h"
 #include "files/safe_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -92,15 +93,38 @@ int datafile_write(const char* name, const DataOffset* offset, int selected_only
 
 namespace {
 
+// The file's bytes in pieces of a few kilobytes, so that a record costs a
+// copy rather than two library calls.
+struct FileBytes {
+    std::FILE* f;
+    std::array<uint8_t, 4096> buf;
+    std::size_t pos = 0;
+    std::size_t len = 0;
+};
+
 std::size_t read_file(void* ctx, uint8_t* dest, std::size_t n) {
-    return std::fread(dest, 1, n, static_cast<std::FILE*>(ctx));
+    auto* b = static_cast<FileBytes*>(ctx);
+    std::size_t done = 0;
+    while (done < n) {
+        if (b->pos == b->len) {
+            b->len = std::fread(b->buf.data(), 1, b->buf.size(), b->f);
+            b->pos = 0;
+            if (b->len == 0) break;
+        }
+        std::size_t take = std::min(n - done, b->len - b->pos);
+        std::memcpy(dest + done, b->buf.data() + b->pos, take);
+        b->pos += take;
+        done += take;
+    }
+    return done;
 }
 
 }  // namespace
 
 int datafile_read_records(std::FILE* f, const DataOffset* offset) {
     static_assert(DATAFILE_SHEET_CODES == SHEET_COUNT);
-    DataFileReader reader{DataSource{read_file, f}};
+    FileBytes bytes{f, {}};
+    DataFileReader reader{DataSource{read_file, &bytes}};
     DataRecord got;
     int result = 0;
     for (;;) {

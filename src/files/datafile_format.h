@@ -87,7 +87,8 @@ constexpr int DATAFILE_OBJECT_RECORD = 2;
 
 struct DataRecord {
     // The record as the store takes it: flags cut to the saved bits, an old
-    // comment already turned into a comment (type 16), at most 256 bytes.
+    // comment already turned into a comment (type 16), at most 256 bytes;
+    // what lies past its size is left from earlier records.
     std::uint8_t rec[DATAFILE_MAX_RECORD];
     // Part: its name from the file, NUL-terminated; the slot and number
     // fields still hold what the file had.
