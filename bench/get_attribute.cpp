@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "../tests/support/module_reset.h"
+#include "bin_dir.h"
 #include "big_library.h"
 #include "base/settings.h"
 #include "edit/attribute.h"
@@ -27,14 +28,6 @@
 #include "view/view.h"
 
 namespace {
-
-std::string bin_dir() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string p(buf, size_t(n));
-    return p.substr(0, p.find_last_of('/'));
-}
 
 void BM_GetLookupLastOf16Libraries(benchmark::State& state) {
     library_clear_all();

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "../tests/support/module_reset.h"
+#include "bin_dir.h"
 #include "base/settings.h"
 #include "library/library.h"
 #include "machine/pcat/vga.h"
@@ -24,15 +25,6 @@
 #include "view/view.h"
 
 namespace {
-
-// The starter libraries are compiled beside the programs in <build>/bin.
-std::string bin_dir() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string p(buf, size_t(n));
-    return p.substr(0, p.find_last_of('/'));
-}
 
 uint32_t lcg = 12345;
 int rnd(int n) {
