@@ -15,7 +15,6 @@
 #include "model/refnum.h"
 #include "edit/text_field.h"
 #include "library/library.h"
-#include "machine/dos_chars.h"
 #include "base/arena.h"
 #include "model/hit.h"
 #include "model/store.h"
@@ -103,7 +102,7 @@ int editor_key(const EditorMenu& m, const int16_t* enabled, bool& redraw) {
             flags = 0;
         }
         if (key == KEY_ESCAPE) return (flags & EV_SHIFT) ? -2 : -1;
-        key = ascii_upper(key);
+        key = ui_upper(key);
         for (int i = 0; i < m.count; ++i)
             if (m.hotkeys[i] == key && enabled[i]) return key;
     }

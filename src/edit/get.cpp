@@ -6,7 +6,6 @@
 
 #include "edit/text_field.h"
 #include "library/library.h"
-#include "machine/dos_chars.h"
 #include "model/store.h"
 #include "platform/input.h"
 #include "ui/dialog.h"
@@ -104,7 +103,7 @@ int place_part(int slot, int index) {
             result = (flags & EV_SHIFT) ? -2 : -1;
             break;
         }
-        switch (ascii_upper(key)) {
+        switch (ui_upper(key)) {
         case 'P': {
             if (cursor_x == last_x && cursor_y == last_y) break;
             const uint8_t* placed = store_append(rec);
@@ -127,7 +126,7 @@ int place_part(int slot, int index) {
         case 'M':
             last_x = last_y = -1;
             draw_part(rec, DRAW_PREVIEW);
-            if (ascii_upper(key) == 'R')
+            if (ui_upper(key) == 'R')
                 rotation = (rotation + 1) & PART_ORIENT_TURNS;
             else
                 mirrored = !mirrored;

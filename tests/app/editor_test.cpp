@@ -26,7 +26,7 @@ const std::string QUIT = " F Q y ";
 
 class Editor : public KwatRun {
 protected:
-    Editor() : KwatRun("kwed_") {}
+    Editor() : KwatRun("kwed") {}
     void cfg(const std::string& text) { std::ofstream(dir / "KW.CFG", std::ios::binary) << text; }
     // What a user finds beside kwat: KW.CFG, the libraries and the example.
     void bundled_setup() {

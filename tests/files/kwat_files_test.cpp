@@ -35,7 +35,7 @@ void write_bytes(const fs::path& p, const Bytes& b) {
 
 class KwatFiles : public KwatRun {
 protected:
-    KwatFiles() : KwatRun("kwfiles_") {}
+    KwatFiles() : KwatRun("kwfiles") {}
     void SetUp() override {
         KwatRun::SetUp();
         starter_libs();

@@ -1,13 +1,10 @@
 // The fixture of whole runs of the real kwat: a fresh directory per test
-// holding a copy of the program (kwat also looks for KW.CFG beside itself;
-// a copy of its own keeps the build directory's configuration out of the
-// runs), files copied in from <build>/bin, and headless runs driven by a key
-// script. The directory is kept when the test failed, for a look at it.
+// holding a copy of the program (kwat_run_dir), files copied in from
+// <build>/bin, and headless runs driven by a key script. The directory is
+// kept when the test failed, for a look at it.
 #pragma once
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,12 +19,7 @@ protected:
     std::filesystem::path dir;
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              (prefix + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        std::filesystem::copy_file(kw_bin_dir() + "/kwat", dir / "kwat");
+        dir = kwat_run_dir(prefix, testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override {
         if (!HasFailure()) std::filesystem::remove_all(dir);
