@@ -28,7 +28,7 @@ int pending_polls = 0;
 
 // The program waits for input that will never come: end the run here.
 [[noreturn]] void on_exhausted() {
-    std::fflush(stdout);
+    con_end_line();
     std::exit(headless_finish(HEADLESS_EXHAUSTED));
 }
 
@@ -40,11 +40,10 @@ void shot(const std::string& path) {
 }
 
 void apply_mouse(const ScriptItem& it) {
-    const MachineIo& m = host_machine();
     switch (it.op) {
-        case SCRIPT_MOUSE_MOVE: m.mouse_add_pixels(it.dx, it.dy); break;
-        case SCRIPT_BUTTON_DOWN: m.mouse_set_buttons(static_cast<std::uint16_t>(m.mouse_buttons() | it.button)); break;
-        case SCRIPT_BUTTON_UP: m.mouse_set_buttons(static_cast<std::uint16_t>(m.mouse_buttons() & ~it.button)); break;
+        case SCRIPT_MOUSE_MOVE: host_machine().mouse_add_pixels(it.dx, it.dy); break;
+        case SCRIPT_BUTTON_DOWN: host_machine().mouse_set_buttons(static_cast<std::uint16_t>(host_machine().mouse_buttons() | it.button)); break;
+        case SCRIPT_BUTTON_UP: host_machine().mouse_set_buttons(static_cast<std::uint16_t>(host_machine().mouse_buttons() & ~it.button)); break;
         default: break;
     }
 }
@@ -52,7 +51,6 @@ void apply_mouse(const ScriptItem& it) {
 // Takes script items until one key is in the buffer or a mouse token waits
 // for its read. Returns false when the script is exhausted.
 bool feed() {
-    const MachineIo& m = host_machine();
     if (mouse_pending) {
         if (++pending_polls < MOUSE_PATIENCE) return true;
         apply_mouse(pending);
@@ -62,24 +60,46 @@ bool feed() {
         const ScriptItem& it = script[next_item++];
         switch (it.op) {
             case SCRIPT_KEY:
-                m.key_set_shift(it.shift);
-                m.key_push(it.ch, it.scan);
+                host_machine().key_set_shift(it.shift);
+                host_machine().key_push(it.ch, it.scan);
                 return true;
             case SCRIPT_SHOT: shot(it.file); break;
             default:
-                m.key_set_shift(0);
+                host_machine().key_set_shift(0);
                 pending = it;
                 mouse_pending = true;
                 pending_polls = 0;
                 return true;
         }
     }
-    m.key_set_shift(0);
+    host_machine().key_set_shift(0);
     return false;
 }
 
+// A print job looks at the keyboard before each head pass, for an Escape,
+// and goes on when there is none. Once the script is used up, a run that
+// has printed since its last key ends only after the program has polled a
+// few times in a row without printing anything more, that is, when it
+// really waits; a run that has not printed ends at once, as always.
+constexpr int PRINT_PATIENCE = 16;   // one event read polls more than once
+std::uint32_t printer_mark = 0;
+int idle_polls = 0;                  // 0: nothing printed since the script ran out
+
 void poll_keyboard(HostPoll) {
-    if (!feed()) on_exhausted();
+    host_check_signal();
+    if (feed()) {
+        printer_mark = host_machine().printer_bytes_sent();
+        idle_polls = 0;
+        return;
+    }
+    const std::uint32_t sent = host_machine().printer_bytes_sent();
+    if (sent != printer_mark) {
+        printer_mark = sent;
+        idle_polls = 1;
+        return;
+    }
+    if (idle_polls > 0 && idle_polls++ < PRINT_PATIENCE) return;
+    on_exhausted();
 }
 
 void before_mouse_read() {
@@ -92,6 +112,7 @@ int console_key() {
     // The text console has no mouse: mouse tokens meant for it are passed
     // over; a screenshot still happens.
     for (;;) {
+        host_check_signal();
         mouse_pending = false;
         while (next_item < script.size()) {
             const ScriptItem& it = script[next_item++];
@@ -122,6 +143,8 @@ void headless_start(std::vector<ScriptItem> items, const std::string& final_shot
     final_shot_path = final_shot;
     shot_failures = 0;
     mouse_pending = false;
+    printer_mark = host_machine().printer_bytes_sent();
+    idle_polls = 0;
     clock_set_virtual(true);
     HostHooks h;
     h.poll_keyboard = poll_keyboard;
@@ -131,6 +154,7 @@ void headless_start(std::vector<ScriptItem> items, const std::string& final_shot
     h.tone = log_tone;
     host_set_hooks(h);
     con_set_keyboard_flush(host_machine().key_clear);
+    con_set_screen(host_machine().screen_teletype);
 }
 
 int headless_finish(int status) {

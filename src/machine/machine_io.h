@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Shift state byte (BIOS data area 40:17h), as INT 16h AH=12h returns in AL.
 constexpr std::uint8_t KBD_RSHIFT = 0x01;
@@ -56,6 +57,8 @@ struct MachineIo {
     void (*screen_to_rgb32)(std::uint32_t* out, std::size_t pitch_pixels);
     const MachineRgb* palette;  // the 16 colours of the indexes
     int palette_size;
+    // The text screen's teletype, where the DOS console's characters go.
+    void (*screen_teletype)(std::uint8_t ch);
 
     // --- keyboard buffer ---
     // The (character, scan code) pair the keyboard delivers for a key, or
@@ -64,6 +67,7 @@ struct MachineIo {
     bool (*key_pair)(KbdKey key, std::uint8_t shift, KbdPair* out);
     bool (*char_pair)(char c, std::uint8_t shift, KbdPair* out);
     bool (*key_push)(std::uint8_t ch, std::uint8_t scan);  // false: buffer full
+    KbdPair (*key_take)();  // removes the first key (the buffer holds one)
     void (*key_set_shift)(std::uint8_t shift);
     void (*key_clear)();  // empties the buffer, releases the modifiers
     int (*key_count)();
@@ -79,6 +83,11 @@ struct MachineIo {
     std::uint16_t (*speaker_hz)();
 
     // --- printer port ---
-    // Not emulated yet: printing will hand the host the bytes the program
-    // sends to the port through an entry here.
+    int printer_channels;
+    // The host file or device a channel writes to ("" gives the default).
+    void (*printer_set_path)(int channel, const std::string& path);
+    // Writes out what is buffered and closes every channel (end of a run).
+    void (*printer_close_all)();
+    // Bytes sent to any channel so far: a print job is running while it moves.
+    std::uint32_t (*printer_bytes_sent)();
 };

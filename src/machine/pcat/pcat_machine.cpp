@@ -4,6 +4,7 @@
 
 #include "machine/pcat/keyboard_bios.h"
 #include "machine/pcat/mouse_driver.h"
+#include "machine/pcat/printer_port.h"
 #include "machine/pcat/speaker.h"
 #include "machine/pcat/vga.h"
 
@@ -28,9 +29,11 @@ const MachineIo pcat = {
     vga_to_rgb32,
     palette.data(),
     static_cast<int>(palette.size()),
+    vga_bios_teletype,
     kbd_key_pair,
     kbd_char_pair,
     kbd_push,
+    kbd_read_key,
     kbd_set_shift,
     kbd_clear,
     kbd_count,
@@ -40,6 +43,10 @@ const MachineIo pcat = {
     mdrv_buttons,
     spk_is_on,
     spk_frequency,
+    PRN_CHANNELS,
+    prn_port_set_path,
+    prn_port_close_all,
+    prn_port_bytes_sent,
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The emulated PC/AT as its hosts see it: VGA planes and palette, the
-// keyboard BIOS buffer, the mouse driver, the speaker (machine_io.h).
+// The emulated PC/AT as its hosts see it: VGA planes, palette and text
+// screen, the keyboard BIOS buffer, the mouse driver, the speaker and the
+// printer port (machine_io.h).
 #pragma once
 
 #include "machine/machine_io.h"
