@@ -102,17 +102,6 @@ const char* const FILE_ITEMS[] = {"Load", "Save", "Print_out", "Bid_out", "Ms-do
 
 }  // namespace
 
-int ask_file_name(const char* title, std::string& text) {
-    menu_bar(false, title, 0, nullptr, nullptr);
-    prompt_line("filename? ");
-    std::vector<char> buf(std::max<std::size_t>(NAME_FIELD, text.size()) + 1, 0);
-    std::memcpy(buf.data(), text.data(), text.size());
-    int r = text_input(NAME_FIELD_X, 10, NAME_FIELD, buf.data());
-    if (r < 0) return r;
-    text = buf.data();
-    return 0;
-}
-
 const std::string& file_current_name() { return current_name; }
 void file_set_current_name(const std::string& name) { current_name = name; }
 

@@ -1,7 +1,6 @@
 // The editor's File menu and the helpers other menus share with it: the
 // current file name, the unsaved-data question and the wildcard file chooser
-// (also used by Edit > Import and Option > Library > Add, which also
-// asks for its name as Load does).
+// (also used by Edit > Import and Option > Library > Add).
 //
 // The main loop calls file_menu for the hotkey F; start-up calls file_load
 // with the name given on the command line.
@@ -30,10 +29,6 @@ int check_unsaved();
 // chosen file name. -1 when nothing matches or on Escape, -2 on
 // Shift+Escape, -101 when the scratch arena has no room for the list.
 int choose_file(std::string& name);
-
-// Shows the title, "filename? " and a 40-character field holding text at
-// first. 0 with text holding what was typed, -1 / -2 on Escape.
-int ask_file_name(const char* title, std::string& text);
 
 // What File > Quit does (also used when the window is closed): asks about
 // unsaved data, then "Quit OK?". Returns 1 when the program should end,
