@@ -1,7 +1,9 @@
-// The Display option in whole runs of kwat on the example drawing: the
-// screen switched to 800 x 600 and back, each time the same screen a start
-// in that mode shows; an adapter without the mode keeps 640 x 480 and the
-// SVGA row stays disabled; PART_BODY redraws the sheet with body outlines.
+// The Option menu in whole runs of kwat on the example drawing: the screen
+// switched to 800 x 600 and back, each time the same screen a start in that
+// mode shows; an adapter without the mode keeps 640 x 480 and the SVGA row
+// stays disabled; PART_BODY redraws the sheet with body outlines; printer
+// settings changed in the Printer option make the next printout the one
+// KW.CFG would have asked for.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,7 +20,7 @@ const std::string QUIT = " F Q y ";
 // Option > Display, Down twice to SVGA, flip it, leave the screen.
 const std::string SWITCH_SVGA = " O D Down Down Enter Esc ";
 
-class DisplayRun : public ::testing::Test {
+class OptionRun : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
@@ -43,7 +45,7 @@ protected:
 
 bool same(const Shot& a, const Shot& b) { return a.ok && b.ok && a.w == b.w && a.h == b.h && a.px == b.px; }
 
-TEST_F(DisplayRun, SvgaOnAndOffLooksLikeAStartInThatMode) {
+TEST_F(OptionRun, SvgaOnAndOffLooksLikeAStartInThatMode) {
     // Zoomed out first: the switch must bring zoom 0 back.
     ChildRun r = run("Z O Esc" + SWITCH_SVGA + "shot big.png" + SWITCH_SVGA + "shot back.png" + QUIT);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -64,7 +66,7 @@ TEST_F(DisplayRun, SvgaOnAndOffLooksLikeAStartInThatMode) {
     EXPECT_TRUE(same(back, shot("small_start.png"))) << "as if started in 640 x 480";
 }
 
-TEST_F(DisplayRun, RefusedModeKeepsTheScreenAndDisablesTheRow) {
+TEST_F(OptionRun, RefusedModeKeepsTheScreenAndDisablesTheRow) {
     ChildRun r = run(SWITCH_SVGA + "shot refused.png O D shot second.png Down Down Enter Esc " +
                          "shot third.png" + QUIT,
                      "--no-svga");
@@ -80,7 +82,7 @@ TEST_F(DisplayRun, RefusedModeKeepsTheScreenAndDisablesTheRow) {
     EXPECT_TRUE(same(shot("third.png"), shot("start.png"))) << "Enter on the disabled row changes nothing";
 }
 
-TEST_F(DisplayRun, PartBodyRedrawsTheSheetWithOutlines) {
+TEST_F(OptionRun, PartBodyRedrawsTheSheetWithOutlines) {
     ChildRun r = run("shot before.png O D Down Enter Esc shot after.png" + QUIT);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const Shot before = shot("before.png"), after = shot("after.png");
@@ -88,6 +90,29 @@ TEST_F(DisplayRun, PartBodyRedrawsTheSheetWithOutlines) {
     // Body outlines are drawn in COL_VISIBLE_BODY (blue, 9).
     EXPECT_EQ(before.count(9, 0, 20, 639, 479), 0);
     EXPECT_GT(after.count(9, 0, 20, 639, 479), 50);
+}
+
+TEST_F(OptionRun, PrinterOptionReachesTheNextPrintout) {
+    add_cfg("SHEET_FEEDER");
+    // LEFT_MARGIN 100, PRINTER PCPR, PRINT_NO_FRAME on; then File > Print_out.
+    // The job reads keys typed while it prints, so each run ends with the
+    // script (status 3) once the job is done.
+    const std::string PRINT = " F P Enter";
+    ChildRun r = run("O P Down Down Down Enter S-BS \"100\" Enter Down Down Enter Down Down Enter"
+                     " Esc" + PRINT);
+    ASSERT_EQ(r.status, 3) << r.out << r.err;
+    const std::string changed = slurp((dir / "LPT1.PRN").string());
+    fs::remove(dir / "LPT1.PRN");
+    ASSERT_EQ(run(PRINT).status, 3);
+    const std::string plain = slurp((dir / "LPT1.PRN").string());
+    fs::remove(dir / "LPT1.PRN");
+    add_cfg("PRINTER PCPR\nLEFT_MARGIN 100\nPRINT_NO_FRAME");
+    ASSERT_EQ(run(PRINT).status, 3);
+    const std::string configured = slurp((dir / "LPT1.PRN").string());
+
+    ASSERT_GT(changed.size(), 1000u);
+    EXPECT_NE(changed, plain) << "the settings changed the printout";
+    EXPECT_TRUE(changed == configured) << "as if KW.CFG had set them";
 }
 
 }  // namespace
