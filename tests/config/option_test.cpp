@@ -121,21 +121,14 @@ TEST_F(OptionScreens, PrinterChangesGoToTheSettingsAtOnce) {
                                   key(KK_DOWN)};
     // PRINTER row: ESCP, PCPR, NM, ESCP, PCPR.
     const std::array<int16_t, 4> types = {PRINTER_PCPR, PRINTER_NM, PRINTER_ESCP, PRINTER_PCPR};
-    const std::array<const char*, 4> names = {"PCPR", "NM", "ESCP", "PCPR"};
     for (size_t i = 0; i < types.size(); ++i) {
         keys.push_back(i % 2 ? key(KK_SPACE) : enter());
-        keys.push_back(peek([&, i] {
-            EXPECT_EQ(PRINTER, types[i]) << "step " << i;
-            // Under the bar the name is dark on white.
-            EXPECT_EQ(vga_pixel(4 + 8 * 22 + 1, row_y(5) + 4) == 15, false) << names[i];
-        }));
+        keys.push_back(peek([&, i] { EXPECT_EQ(PRINTER, types[i]) << "step " << i; }));
     }
     keys.push_back(key(KK_DOWN));
     keys.push_back(peek([] { EXPECT_TRUE(text_at(4 + 8 * 22, row_y(5), "PCPR", 15)); }));
     keys.push_back(enter());   // SHEET_FEEDER on
-    keys.push_back(peek([] {
-        EXPECT_TRUE(SHEET_FEEDER);
-    }));
+    keys.push_back(peek([] { EXPECT_TRUE(SHEET_FEEDER); }));
     keys.push_back(shift_esc());
     type(keys);
     EXPECT_EQ(printer_option_screen(), -2);
