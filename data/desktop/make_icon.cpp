@@ -1,11 +1,13 @@
-// make_icon OUT.png N: writes the editor's icon as a palette PNG, every
-// pixel of the drawing as an N x N square, for the desktop entry.
+// make_icon OUT.png N: writes the editor's icon as a palette PNG in the
+// PC/AT's colours, every pixel of the drawing as an N x N square, for the
+// desktop entry.
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "host/png_shot.h"
 #include "host/window_icon.h"
+#include "machine/pcat/pcat_machine.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -19,5 +21,5 @@ int main(int argc, char** argv) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
             px[static_cast<std::size_t>(y * size + x)] = icon_pixel(x / scale, y / scale);
-    return png_write_indexed(argv[1], size, size, px.data(), png_vga_palette()) == 0 ? 0 : 1;
+    return png_write_indexed(argv[1], size, size, px.data(), png_palette_of(pcat_machine())) == 0 ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 
 #include "base/settings.h"
 #include "machine/console.h"
+#include "machine/dos_chars.h"
 #include "machine/dosfs.h"
 #include "platform/input.h"
 #include "platform/font.h"
@@ -43,7 +44,7 @@ void split_line(char* line, Words& out) {
             break;
         }
         if (*p == '\t') *p = ' ';
-        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+        *p = ascii_upper(*p);
     }
     out.count = 0;
     char* p = line;
@@ -255,12 +256,6 @@ int macro_slot(const char* word) {
     return -1;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-
 }  // namespace
 
 int config_line(const char* line) {
@@ -315,7 +310,7 @@ int config_read(int argc, char** argv) {
         dir = parts.drive + parts.dir;
     }
     std::string path;
-    std::unique_ptr<std::FILE, FileCloser> f;
+    DosFile f;
     cfg_dir.clear();
     for (const std::string& d : config_search_dirs(dir)) {
         path = d + "KW.CFG";
