@@ -7,6 +7,7 @@
 long datafile_fail_after_bytes = -1;
 
 int safe_put(std::FILE* f, const void* data, std::size_t n) {
+    if (dos_fault(DOS_CALL_WRITE)) return -106;
     if (datafile_fail_after_bytes >= 0) {
         if (static_cast<long>(n) > datafile_fail_after_bytes) {
             std::fwrite(data, 1, static_cast<std::size_t>(datafile_fail_after_bytes), f);
@@ -16,6 +17,16 @@ int safe_put(std::FILE* f, const void* data, std::size_t n) {
         datafile_fail_after_bytes -= static_cast<long>(n);
     }
     return std::fwrite(data, 1, n, f) == n ? 0 : -106;
+}
+
+std::string safe_temp_name(const std::string& dir) {
+    for (int i = 0; i < 1000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "KW%06d.$$$", i);
+        std::string t = dir + name;
+        if (!dos_exists(t)) return t;
+    }
+    return {};
 }
 
 int SafeFile::open(const std::string& path, bool moves_away) {
@@ -36,20 +47,12 @@ int SafeFile::open(const std::string& path, bool moves_away) {
         if ((st.st_mode & 0222) == 0 && !moves_away) return -1;
         target_mode = int(st.st_mode & 07777);
     }
-    std::string dir = p.drive + p.dir;
-    // DOS-style 8.3 names, so the temporary file is as valid a name as any
-    // the program makes itself.
-    for (int i = 0; i < 1000; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "KW%06d.$$$", i);
-        std::string t = dir + name;
-        if (dos_exists(t)) continue;
-        f = dos_create(t);
-        if (!f) return -1;
-        temp = t;
-        return 0;
-    }
-    return -1;
+    std::string t = safe_temp_name(p.drive + p.dir);
+    if (t.empty()) return -1;
+    f = dos_create(t);
+    if (!f) return -1;
+    temp = t;
+    return 0;
 }
 
 void SafeFile::discard() {
