@@ -28,8 +28,11 @@ bool mouse_pending = false;
 ScriptItem pending;
 int pending_polls = 0;
 
+void (*exhausted_hook)() = nullptr;
+
 // The program waits for input that will never come: end the run here.
 [[noreturn]] void on_exhausted() {
+    if (exhausted_hook) exhausted_hook();
     std::fflush(stdout);
     std::exit(headless_finish(HEADLESS_EXHAUSTED));
 }
@@ -155,6 +158,8 @@ void headless_start(std::vector<ScriptItem> items, const std::string& final_shot
     host_set_hooks(h);
     con_set_keyboard_flush(kbd_clear);
 }
+
+void headless_on_exhausted(void (*fn)()) { exhausted_hook = fn; }
 
 int headless_finish(int status) {
     if (!final_shot_path.empty()) {
