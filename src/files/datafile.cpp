@@ -92,8 +92,12 @@ int datafile_write(const char* name, const DataOffset* offset, int selected_only
 
     // Saving a ".BAK" file itself keeps no backup: deleting the old backup
     // would delete the very file the new one is meant to replace safely.
-    const std::string bak_path = dos_replace_extension(path, ".BAK");
-    const bool backup = existed && BACKUP_FILE && bak_path != path;
+    // Through a symbolic link the file it points at is saved, and its old
+    // data becomes the backup beside it; the link itself stays.
+    std::string file = path;
+    if (std::string linked = safe_follow_links(path); linked != dos_resolve(path)) file = linked;
+    const std::string bak_path = dos_replace_extension(file, ".BAK");
+    const bool backup = existed && BACKUP_FILE && bak_path != file;
 
     SafeFile out;
     // An empty name (Enter on a cleared field) is no file name, as on DOS;
@@ -121,17 +125,17 @@ int datafile_write(const char* name, const DataOffset* offset, int selected_only
     };
     if (backup) {
         if (dos_exists(bak_path)) {
-            const DosNameParts p = dos_split_name(path);
+            const DosNameParts p = dos_split_name(file);
             old_bak = safe_temp_name(p.drive + p.dir);
             if (old_bak.empty() || dos_rename(bak_path, old_bak) != 0) return open_error();
         }
-        if (dos_rename(path, bak_path) != 0) {
+        if (dos_rename(file, bak_path) != 0) {
             if (!old_bak.empty()) dos_rename(old_bak, bak_path);
             return open_error();
         }
     }
     if (out.commit() != 0) {
-        if (backup) dos_rename(bak_path, path);
+        if (backup) dos_rename(bak_path, file);
         if (!old_bak.empty()) dos_rename(old_bak, bak_path);
         out.discard();
         hit_any_key("File write error.");
@@ -247,4 +251,11 @@ int datafile_read_records(std::FILE* f, const DataOffset* offset) {
         }
         first = false;
     }
+}
+
+int datafile_write_quiet(const std::string& path) {
+    SafeFile out;
+    if (out.open(path) != 0) return -103;
+    if (write_all(out.f, nullptr, 0) != 0 || out.finish() != 0) return -106;
+    return out.commit();
 }
