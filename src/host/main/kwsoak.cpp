@@ -236,6 +236,7 @@ struct Generator {
 };
 
 long soak_events = 0;
+bool quit_early = false;
 std::string soak_root;
 std::chrono::steady_clock::time_point soak_start;
 
@@ -245,8 +246,12 @@ std::chrono::steady_clock::time_point soak_start;
     after_command();
     const double s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - soak_start).count();
-    std::printf("kwsoak: seed %llu: %ld events in %.2f s (%.0f events/s), %ld checks held\n", soak_seed,
-                soak_events, s, s > 0 ? double(soak_events) / s : 0.0, checks);
+    if (quit_early)
+        std::printf("kwsoak: seed %llu: the session quit before its end, after %.2f s; %ld checks held\n",
+                    soak_seed, s, checks);
+    else
+        std::printf("kwsoak: seed %llu: %ld events in %.2f s (%.0f events/s), %ld checks held\n",
+                    soak_seed, soak_events, s, s > 0 ? double(soak_events) / s : 0.0, checks);
     std::fflush(stdout);
     if (::chdir("/") == 0) fs::remove_all(soak_root);
     std::_Exit(0);
@@ -350,7 +355,9 @@ int main(int argc, char** argv) {
     // normal end of a soak.
     headless_on_exhausted(finish);
     const int status = host_run(int(args.size()), av.data(), kw_main, HOST_PCAT);
-    // 0: the session found a way to Quit.
+    // 0: the session found its way to a confirmed Quit before the script
+    // ran out; what was left of it is not counted.
     if (status != 0) fail("the editor ended with status " + std::to_string(status));
+    quit_early = true;
     finish();
 }
