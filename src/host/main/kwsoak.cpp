@@ -148,7 +148,7 @@ void check_round_trip() {
     dos_delete(CHECK_FILE);
     const auto after = saved_view();
 
-    std::memcpy(store_buffer, image.data(), image.size());
+    if (!image.empty()) std::memcpy(store_buffer, image.data(), image.size());
     store_used = used;
     store_count = count;
     data_modified = modified;
@@ -339,6 +339,9 @@ int main(int argc, char** argv) {
                   "kwsoak: crashed; seed %llu; reproducing script %s (replay it in a copy of %s)\n",
                   soak_seed, script_path.c_str(), start_dir.c_str());
     for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) std::signal(sig, on_crash);
+    // A sanitizer ends the process after its report without a signal, so
+    // the way back to the failure is written before the session starts.
+    std::fprintf(stderr, "kwsoak: seed %llu; script %s\n", soak_seed, script_path.c_str());
 
     kw_command_done = after_command;
     edit_command_done = after_edit_command;
