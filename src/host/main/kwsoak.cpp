@@ -16,12 +16,16 @@
 // selection or piece mark, and the drawing saved and read back must give
 // the same records.
 //
-// Exit 0 when every check held. On a failed check or a crash the seed and
-// the reproducing script are printed; the script replays in kwat
-// (`kwat --script SCRIPT FIRST.KW2`) from a copy of the directory that
-// holds it, which keeps the drawings and the KW.CFG as they were at the
-// start, and the run's directory is left in place. Exit 1 then.
+// Long soaks run as a row of sessions of at most 100000 events, each in a
+// process of its own on a fresh copy of the drawings. Exit 0 when every
+// check held. On a failed check or a crash the seed, the session and its
+// script are printed, the directory is left in place, and kwsoak exits
+// with 1; the script replays in kwat (`kwat --script SCRIPT FIRST.KW2`)
+// from a copy of its "start" directory, which keeps the drawings and the
+// KW.CFG as they were.
 #include <csignal>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/kw_main.h"
@@ -57,11 +62,17 @@ std::string script_path;
 std::string start_dir;
 char crash_note[1024];
 
+// A failed check: the session ends with status 1, and kwsoak names the
+// seed and the script.
 [[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "kwsoak: %s\nkwsoak: seed %llu; reproducing script %s (replay it in a copy of %s)\n",
-                 what.c_str(), soak_seed, script_path.c_str(), start_dir.c_str());
+    std::fprintf(stderr, "kwsoak: %s\n", what.c_str());
     std::fflush(stderr);
     std::_Exit(1);
+}
+
+std::error_code& ec_ignore() {
+    static std::error_code ec;
+    return ec;
 }
 
 void on_crash(int sig) {
@@ -237,11 +248,12 @@ struct Generator {
 
 long soak_events = 0;
 bool quit_early = false;
-std::string soak_root;
 std::chrono::steady_clock::time_point soak_start;
 
-// The end of a session that held: the last check, the figures, and the
-// run's directory removed. Exit 0.
+// The end of a session that held: the last check and the figures. Exit 0,
+// or EXIT_QUIT when the session quit before its script ran out.
+constexpr int EXIT_QUIT = 10;
+
 [[noreturn]] void finish() {
     after_command();
     const double s =
@@ -250,11 +262,46 @@ std::chrono::steady_clock::time_point soak_start;
         std::printf("kwsoak: seed %llu: the session quit before its end, after %.2f s; %ld checks held\n",
                     soak_seed, s, checks);
     else
-        std::printf("kwsoak: seed %llu: %ld events in %.2f s (%.0f events/s), %ld checks held\n",
-                    soak_seed, soak_events, s, s > 0 ? double(soak_events) / s : 0.0, checks);
+        std::printf("kwsoak: seed %llu: %ld events in %.2f s, %ld checks held\n", soak_seed,
+                    soak_events, s, checks);
     std::fflush(stdout);
-    if (::chdir("/") == 0) fs::remove_all(soak_root);
-    std::_Exit(0);
+    std::_Exit(quit_early ? EXIT_QUIT : 0);
+}
+
+// One session of the editor in its own process, on a fresh copy of the
+// start directory; returns only in the parent: the child's wait status.
+int run_session(const std::string& run_dir, const std::string& first_drawing, long events) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid > 0) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return status;
+    }
+    if (::chdir(run_dir.c_str()) != 0) std::_Exit(1);
+    std::snprintf(crash_note, sizeof crash_note, "kwsoak: crashed\n");
+    for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) std::signal(sig, on_crash);
+    kw_command_done = after_command;
+    edit_command_done = after_edit_command;
+    std::vector<std::string> args = {"kwsoak", "--headless", "--script", script_path};
+    if (!first_drawing.empty()) args.push_back(first_drawing);
+    std::vector<char*> av;
+    for (std::string& a : args) av.push_back(a.data());
+    av.push_back(nullptr);
+    soak_events = events;
+    soak_start = std::chrono::steady_clock::now();
+    // The script running out while the editor waits for a key is the
+    // normal end of a session.
+    headless_on_exhausted(finish);
+    const int status = host_run(int(args.size()), av.data(), kw_main, HOST_PCAT);
+    // 0: the session found its way to a confirmed Quit before the script
+    // ran out; what was left of it is not counted.
+    if (status != 0) fail("the editor ended with status " + std::to_string(status));
+    quit_early = true;
+    finish();
 }
 
 int usage() {
@@ -322,45 +369,47 @@ int main(int argc, char** argv) {
         gen.drawings.push_back(name);
     }
 
-    script_path = start_dir + "/SOAK.TXT";
-    {
-        std::ofstream s(script_path);
-        s << "# kwsoak --seed " << soak_seed << " --events " << events << "\n";
-        for (long i = 0; i < events; ++i) s << gen.event() << (i % 16 == 15 ? "\n" : " ");
-        s << "\n";
+    // Long soaks run as a row of sessions, each a process of its own with a
+    // script the host takes whole; session r > 0 draws from a seed made
+    // from the given one, so the same command line gives the same sessions.
+    constexpr long SESSION_EVENTS = 100000;
+    const std::string first = gen.drawings.empty() ? std::string() : gen.drawings.front();
+    const auto t0 = std::chrono::steady_clock::now();
+    long done = 0, counted = 0;
+    for (long r = 0; r == 0 || done < events; ++r) {
+        const long n = std::min(SESSION_EVENTS, events - done);
+        const unsigned long long session_seed = r == 0 ? soak_seed : soak_seed ^ (0x9E3779B97F4A7C15ull * r);
+        gen.rng.seed(session_seed);
+        script_path = root + "/SOAK-" + std::to_string(r) + ".TXT";
+        {
+            std::ofstream s(script_path);
+            s << "# kwsoak --seed " << soak_seed << " --events " << events << ": session " << r
+              << " (seed " << session_seed << ")\n";
+            for (long i = 0; i < n; ++i) s << gen.event() << (i % 16 == 15 ? "\n" : " ");
+            s << "\n";
+        }
+        std::error_code ec;
+        fs::remove_all(run_dir, ec);
+        fs::copy(start_dir, run_dir, fs::copy_options::recursive, ec);
+        // A sanitizer ends the process after its report without a signal,
+        // so the way back to a failure is named before the session starts.
+        std::fprintf(stderr, "kwsoak: seed %llu, session %ld: script %s\n", soak_seed, r, script_path.c_str());
+        const int status = run_session(run_dir, first, n);
+        const bool quit = WIFEXITED(status) && WEXITSTATUS(status) == EXIT_QUIT;
+        if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && !quit) {
+            std::fprintf(stderr,
+                         "kwsoak: FAILED: seed %llu, session %ld; reproducing script %s (replay it with "
+                         "kwat --script in a copy of %s)\n",
+                         soak_seed, r, script_path.c_str(), start_dir.c_str());
+            return 1;
+        }
+        fs::remove(script_path, ec);
+        done += n;
+        if (!quit) counted += n;
     }
-    fs::copy(start_dir, run_dir, fs::copy_options::recursive);
-    if (::chdir(run_dir.c_str()) != 0) {
-        std::perror("kwsoak: run directory");
-        return 1;
-    }
-
-    std::snprintf(crash_note, sizeof crash_note,
-                  "kwsoak: crashed; seed %llu; reproducing script %s (replay it in a copy of %s)\n",
-                  soak_seed, script_path.c_str(), start_dir.c_str());
-    for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) std::signal(sig, on_crash);
-    // A sanitizer ends the process after its report without a signal, so
-    // the way back to the failure is written before the session starts.
-    std::fprintf(stderr, "kwsoak: seed %llu; script %s\n", soak_seed, script_path.c_str());
-
-    kw_command_done = after_command;
-    edit_command_done = after_edit_command;
-    std::vector<std::string> args = {"kwsoak", "--headless", "--script", script_path};
-    if (!gen.drawings.empty()) args.push_back(gen.drawings.front());
-    std::vector<char*> av;
-    for (std::string& a : args) av.push_back(a.data());
-    av.push_back(nullptr);
-
-    soak_events = events;
-    soak_root = root;
-    soak_start = std::chrono::steady_clock::now();
-    // The script running out while the editor waits for a key is the
-    // normal end of a soak.
-    headless_on_exhausted(finish);
-    const int status = host_run(int(args.size()), av.data(), kw_main, HOST_PCAT);
-    // 0: the session found its way to a confirmed Quit before the script
-    // ran out; what was left of it is not counted.
-    if (status != 0) fail("the editor ended with status " + std::to_string(status));
-    quit_early = true;
-    finish();
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("kwsoak: seed %llu: %ld events in %.2f s (%.0f events/s in sessions that ran to their end)\n",
+                soak_seed, events, secs, secs > 0 ? double(counted) / secs : 0.0);
+    fs::remove_all(root, ec_ignore());
+    return 0;
 }
