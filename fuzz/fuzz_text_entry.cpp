@@ -16,6 +16,7 @@
 
 #include "base/records.h"
 #include "edit/text_field.h"
+#include "machine/dos_chars.h"
 #include "platform/gr.h"
 #include "ui/dialog.h"
 
@@ -37,9 +38,8 @@ void check(bool ok) {
 bool well_formed(const char* s) {
     for (std::size_t i = 0; s[i];) {
         const auto c = static_cast<std::uint8_t>(s[i]);
-        if (gr_is_lead_byte(c)) {
-            const auto t = static_cast<std::uint8_t>(s[i + 1]);
-            if (t < 0x40 || t > 0xFC || t == 0x7F) return false;
+        if (sjis_lead(c)) {
+            if (!sjis_trail(static_cast<std::uint8_t>(s[i + 1]))) return false;
             i += 2;
         } else if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0xDF)) {
             ++i;
