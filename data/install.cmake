@@ -1,11 +1,12 @@
 # What `cmake --install` and the Debian package put where (GNUInstallDirs):
 # the programs in bin/, the starter libraries, KW.CFG and the example drawing
 # in share/kw/, the manual pages in share/man/, the desktop entry and its
-# icon under share/applications and share/icons.
+# icon under share/applications and share/icons. kwsoak, a test tool, stays
+# in the build tree.
 set(_bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 
 install(TARGETS kwat lbmaker lbdump kwprint RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(_t kw98 kwnet kwsoak)
+foreach(_t kw98 kwnet)
   if(TARGET ${_t})
     install(TARGETS ${_t} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()

@@ -73,6 +73,12 @@ TEST(Conventions, EndOfOptionsAndValues) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("unknown printer type \"--help\""), std::string::npos) << r.err;
 
+    if (std::filesystem::exists(kw_bin_dir() + "/kwsoak")) {
+        r = run_in(dir, kw_bin_dir() + "/kwsoak --events 5 --seed --help");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(starts_with(r.err, "kwsoak: --seed needs a whole number\nusage: kwsoak ")) << r.err;
+    }
+
     r = run_in(dir, kw_bin_dir() + "/kwat --headless --screenshot --version");
     EXPECT_NE(r.status, 0);
     EXPECT_TRUE(std::filesystem::exists(dir + "/--version")) << "the value names the screenshot";
