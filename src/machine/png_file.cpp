@@ -5,6 +5,8 @@
 #include <csetjmp>
 #include <new>
 
+#include "machine/safe_file.h"
+
 struct PngOut {
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -12,6 +14,17 @@ struct PngOut {
     int rows = 0;
     bool failed = false;
 };
+
+namespace {
+
+// Bytes go out through safe_put, so a failed write fails the image.
+void write_bytes(png_structp png, png_bytep data, png_size_t n) {
+    if (safe_put(static_cast<std::FILE*>(png_get_io_ptr(png)), data, n) != 0) png_error(png, "write failed");
+}
+
+void flush_bytes(png_structp png) { std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png))); }
+
+}  // namespace
 
 // libpng reports errors by longjmp to the setjmp of the call that failed;
 // nothing with a destructor lives between a setjmp and its libpng calls.
@@ -36,7 +49,7 @@ PngOut* png_out_begin(std::FILE* f, int width, int height, int bit_depth, const 
         delete p;
         return nullptr;
     }
-    png_init_io(p->png, f);
+    png_set_write_fn(p->png, f, write_bytes, flush_bytes);
     png_set_IHDR(p->png, p->info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
                  bit_depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);

@@ -30,9 +30,29 @@ namespace {
 
 constexpr double POINTS_PER_DOT = 72.0 / 180.0;
 
+// Where cairo's bytes go. An SVG viewer smooths a scaled bitmap unless told
+// otherwise, and cairo does not tell it: the root element gets the
+// inherited image-rendering property, so every bitmap is shown dot for dot.
+struct Stream {
+    std::FILE* f;
+    bool svg;
+    bool root_done = false;
+    std::string head;   // SVG bytes held until the root element is complete
+};
+
 cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int length) {
-    return safe_put(static_cast<std::FILE*>(closure), data, length) == 0 ? CAIRO_STATUS_SUCCESS
-                                                                        : CAIRO_STATUS_WRITE_ERROR;
+    Stream& s = *static_cast<Stream*>(closure);
+    if (s.svg && !s.root_done) {
+        s.head.append(reinterpret_cast<const char*>(data), length);
+        const std::size_t root = s.head.find("<svg");
+        const std::size_t end = root == std::string::npos ? root : s.head.find('>', root);
+        if (end == std::string::npos) return CAIRO_STATUS_SUCCESS;
+        s.head.insert(end, " image-rendering=\"optimizeSpeed\" style=\"image-rendering:pixelated\"");
+        s.root_done = true;
+        return safe_put(s.f, s.head.data(), s.head.size()) == 0 ? CAIRO_STATUS_SUCCESS
+                                                                : CAIRO_STATUS_WRITE_ERROR;
+    }
+    return safe_put(s.f, data, length) == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 // Appends the UTF-8 form of a character.
@@ -67,11 +87,18 @@ public:
     // copied, not seen.
     bool text_pass = false;
 
-    void colour(uint8_t c) override { colour_ = c; }
+    void colour(uint8_t c) override {
+        if (c != colour_) flush();
+        colour_ = c;
+    }
+
+    // The solid lines of one record in one colour make one path, stroked
+    // when the record, the colour or the kind of figure changes; a dashed
+    // line is a path of its own, as its dashes are measured along it.
+    void begin_record(const uint8_t*) override { flush(); }
 
     int line(int x1, int y1, int x2, int y2, int dashed) override {
         if (text_pass) return 1;
-        set_ink();
         const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
         // Stepped from the lower end of the longer axis, as the dots are,
         // so a dash pattern starts where theirs does.
@@ -83,14 +110,13 @@ public:
         const int major = x_major ? dx : dy;
         // Half a step beyond each end along the line reaches the outer
         // edge of the end dots.
-        double ux = 0, uy = 0;
+        double ux = 0.5, uy = 0;
         if (major > 0) {
             ux = double(x2 - x1) / major / 2;
             uy = double(y2 - y1) / major / 2;
-        } else {
-            ux = 0.5;
         }
-        cairo_new_path(cr_);
+        if (dashed) flush();
+        else start_path();
         cairo_move_to(cr_, x1 + 0.5 - ux, y1 + 0.5 - uy);
         cairo_line_to(cr_, x2 + 0.5 + ux, y2 + 0.5 + uy);
         if (dashed) {
@@ -99,10 +125,11 @@ public:
             const double step = 2 * std::hypot(ux, uy);
             const int period = 2 * (x_major ? dy : dx) - major > 0 ? 2 : 3;
             const double dash[2] = {period * step, period * step};
+            set_ink(colour_);
             cairo_set_dash(cr_, dash, 2, step);
+            cairo_stroke(cr_);
+            cairo_set_dash(cr_, nullptr, 0, 0);
         }
-        cairo_stroke(cr_);
-        if (dashed) cairo_set_dash(cr_, nullptr, 0, 0);
         return 1;
     }
 
@@ -114,10 +141,16 @@ public:
             line(x1, y1, x2, y2, 0);
             return;
         }
-        set_ink();
-        cairo_new_path(cr_);
+        start_path();
         cairo_rectangle(cr_, x1 + 0.5, y1 + 0.5, x2 - x1, y2 - y1);
+    }
+
+    // Strokes the path being gathered.
+    void flush() {
+        if (!pending_) return;
+        set_ink(pending_colour_);
         cairo_stroke(cr_);
+        pending_ = false;
     }
 
     void image(int x, int y, const uint8_t* image) override {
@@ -208,11 +241,18 @@ public:
     bool outside(int, int, int, int) override { return text_pass; }
 
 private:
-    void set_ink() {
+    void start_path() {
+        if (pending_) return;
+        cairo_new_path(cr_);
+        pending_ = true;
+        pending_colour_ = colour_;
+    }
+
+    void set_ink(uint8_t colour) {
         if (mono_) {
             cairo_set_source_rgb(cr_, 0, 0, 0);
         } else {
-            const PngRgb& c = palette_[colour_ & 15];
+            const PngRgb& c = palette_[colour & 15];
             cairo_set_source_rgb(cr_, c[0] / 255.0, c[1] / 255.0, c[2] / 255.0);
         }
     }
@@ -221,6 +261,7 @@ private:
     // colour. Equal bitmaps share one surface, so the files hold each once.
     void stencil(int x, int y, const uint8_t* rows, int w, int h) {
         if (w <= 0 || h <= 0) return;
+        flush();
         const size_t row_bytes = size_t(w + 7) / 8;
         std::string key(reinterpret_cast<const char*>(rows), row_bytes * size_t(h));
         key.push_back(char(w));
@@ -244,7 +285,7 @@ private:
             }
             cairo_surface_mark_dirty(surface);
         }
-        set_ink();
+        set_ink(colour_);
         cairo_pattern_t* p = cairo_pattern_create_for_surface(surface);
         cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
         // A hair inside its dots on every side: a renderer that widens an
@@ -283,6 +324,8 @@ private:
     bool mono_;
     const std::array<PngRgb, 16>& palette_;
     uint8_t colour_ = 15;
+    bool pending_ = false;
+    uint8_t pending_colour_ = 15;
     std::unordered_map<std::string, cairo_surface_t*> stencils_;
 };
 
@@ -292,8 +335,9 @@ int export_vector(const char* path, bool pdf, bool mono, const std::array<PngRgb
     SafeFile out;
     if (out.open(path) != 0) return -103;
     const double w = (sheet_max_x + 1) * POINTS_PER_DOT, h = (sheet_max_y + 1) * POINTS_PER_DOT;
-    cairo_surface_t* surface = pdf ? cairo_pdf_surface_create_for_stream(write_out, out.f, w, h)
-                                   : cairo_svg_surface_create_for_stream(write_out, out.f, w, h);
+    Stream stream{out.f, !pdf};
+    cairo_surface_t* surface = pdf ? cairo_pdf_surface_create_for_stream(write_out, &stream, w, h)
+                                   : cairo_svg_surface_create_for_stream(write_out, &stream, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return -101;
@@ -314,11 +358,13 @@ int export_vector(const char* path, bool pdf, bool mono, const std::array<PngRgb
             sink.text_pass = false;
         }
         pb_draw_sheet(sink);
+        sink.flush();
     }
     cairo_destroy(cr);
     cairo_surface_finish(surface);
-    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
+    if (status == CAIRO_STATUS_SUCCESS && stream.svg && !stream.root_done) status = CAIRO_STATUS_WRITE_ERROR;
     // The PDF's texts brought in fontconfig: give back what it holds, as
     // nothing else draws text with it.
     if (pdf) {
