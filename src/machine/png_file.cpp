@@ -1,6 +1,7 @@
 #include "machine/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <new>
@@ -54,6 +55,10 @@ PngOut* png_out_begin(std::FILE* f, int width, int height, int bit_depth, const 
                  bit_depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(p->png, p->info, pal, colours);
+    // Drawings are long runs of one colour, which run-length matching packs
+    // nearly as well as the default search in a fraction of its time.
+    png_set_compression_level(p->png, 1);
+    png_set_compression_strategy(p->png, Z_RLE);
     png_write_info(p->png, p->info);
     return p;
 }

@@ -1,8 +1,8 @@
-// Palette PNG files written row by row: the screenshots of the hosts and
-// the picture exports, written through safe_put. Rows are handed in packed at the bit depth (1, 2, 4
-// or 8 bits per pixel, leftmost pixel in the high bits of a byte), so a
-// 1-bit image takes the rows of a bit image as they are. The caller owns
-// the file and decides what happens to it on failure.
+// Palette PNG files written row by row, through safe_put: the screenshots
+// of the hosts and the picture exports. Rows are handed in packed at the
+// bit depth (1, 2, 4 or 8 bits per pixel, leftmost pixel in the high bits
+// of a byte), so a 1-bit image takes the rows of a bit image as they are.
+// The caller owns the file and decides what happens to it on failure.
 #pragma once
 
 #include <array>

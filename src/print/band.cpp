@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <climits>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "base/settings.h"
@@ -512,13 +515,83 @@ void pb_render_fill() {
     pb_draw_sheet(sink);
 }
 
+namespace {
+
+// The sheet rows a record's figure may touch, found by walking it without
+// drawing; the whole-sheet walk below then gives each fill only the records
+// that reach into its rows, instead of every record to every fill.
+struct RowSpan {
+    int16_t top, bottom;
+};
+
+struct SpanSink final : PbSink {
+    int top = 0, bottom = -1;
+    void reset() {
+        top = INT16_MAX;
+        bottom = INT16_MIN;
+    }
+    void rows(int a, int b) {
+        top = std::min({top, a, b});
+        bottom = std::max({bottom, a, b});
+    }
+    int line(int, int y1, int, int y2, int) override {
+        rows(y1, y2);
+        return 1;
+    }
+    void box(int, int y1, int, int y2) override { rows(y1, y2); }
+    void image(int, int y, const uint8_t* image) override {
+        if (image) rows(y, y + img_height(image) - 1);
+    }
+    void char8(int, int y, uint8_t) override { rows(y, y + 8); }
+    void text(int, int y, const uint8_t* counted, bool vertical) override {
+        if (!counted || counted[0] == 0) return;
+        if (vertical) rows(y, y + 8 * counted[0] - 1);
+        else rows(y - 10, y - 2);
+    }
+    void text16(int, int y, const uint8_t* counted) override {
+        if (counted && counted[0]) rows(y - 16, y - 1);
+    }
+    // The symbol's rows, without turning it.
+    bool outside(int, int y, int, int h) override {
+        rows(y, y + h - 1);
+        return true;
+    }
+};
+
+void render_fill_of(const RowSpan* spans) {
+    std::memset(pb_buffer, 0, PB_CLEAR_BYTES);
+    BandSink sink;
+    if (!PRINT_NO_FRAME) frame(sink);
+    const int top = pb_band_top + pb_clip.top, bottom = pb_band_top + pb_clip.bottom;
+    std::size_t i = 0;
+    store_for_each([&](const uint8_t* rec) {
+        const RowSpan& r = spans[i++];
+        if (r.bottom < top || r.top > bottom) return;
+        record(sink, rec);
+    });
+}
+
+}  // namespace
+
 int pb_sheet_rows(int (*put)(void* context, const uint8_t* row, int bytes), void* context) {
+    // Without room for the spans every fill takes every record, as a print does.
+    std::unique_ptr<RowSpan[]> spans(new (std::nothrow) RowSpan[std::max<std::size_t>(1, store_count)]);
+    if (spans) {
+        SpanSink span;
+        std::size_t i = 0;
+        store_for_each([&](const uint8_t* rec) {
+            span.reset();
+            record(span, rec);
+            spans[i++] = {sat16(span.top), sat16(span.bottom)};
+        });
+    }
     pb_set_layout(false);
     const int row = (sheet_max_x + 7) / 8;
     while (pb_band_top < sheet_max_y) {
         if (pb_band_top + pb_strips * PB_STRIP_ROWS > sheet_max_y)
             pb_clip.bottom = int16_t(sheet_max_y - pb_band_top);
-        pb_render_fill();
+        if (spans) render_fill_of(spans.get());
+        else pb_render_fill();
         const uint8_t* p = pb_origin;
         for (int i = 0; i < pb_strips * PB_STRIP_ROWS && pb_band_top <= sheet_max_y; ++i) {
             if (int r = put(context, p, row); r != 0) return r;

@@ -335,7 +335,7 @@ int export_vector(const char* path, bool pdf, bool mono, const std::array<PngRgb
     SafeFile out;
     if (out.open(path) != 0) return -103;
     const double w = (sheet_max_x + 1) * POINTS_PER_DOT, h = (sheet_max_y + 1) * POINTS_PER_DOT;
-    Stream stream{out.f, !pdf};
+    Stream stream{out.f, !pdf, false, {}};
     cairo_surface_t* surface = pdf ? cairo_pdf_surface_create_for_stream(write_out, &stream, w, h)
                                    : cairo_svg_surface_create_for_stream(write_out, &stream, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,9 @@
 #include "../support/child_run.h"
 #include "../support/records.h"
 #include "machine/safe_file.h"
+#include "print/band.h"
 #include "print/export.h"
+#include "view/view.h"
 #include "print_fixture.h"
 
 namespace fs = std::filesystem;
@@ -344,6 +347,46 @@ TEST_F(PrintTest, ExportsThatFailPartWayLeaveNothing) {
         EXPECT_EQ(export_picture(c.path, c.format, o), 0);
         EXPECT_TRUE(fs::exists(c.path));
     }
+}
+
+}  // namespace printtest
+
+namespace printtest {
+
+// The whole-sheet walk hands each fill only the records that reach its
+// rows; the rows must be those of fills that draw every record, also where
+// objects cross the boundaries between fills.
+TEST_F(PrintTest, SheetRowsOfTheExportEqualFillsOfEveryRecord) {
+    sheet(4);
+    // Fills of the 3000 x 2000 sheet hold 120 rows: the copies straddle
+    // the boundaries between fills in different places (the last one's
+    // vertical label starts 33 rows above a fill and ends inside it).
+    const int dy[4] = {90, 207, 324, 417};
+    for (int k = 0; k < 4; ++k) sample_drawing(700 * k, dy[k], k % 2 == 1);
+    std::vector<uint8_t> band(PB_BUFFER_BYTES);
+    pb_buffer = band.data();
+    std::string culled;
+    pb_sheet_rows(
+        [](void* out, const uint8_t* row, int bytes) {
+            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(row), size_t(bytes));
+            return 0;
+        },
+        &culled);
+    std::string every;
+    pb_set_layout(false);
+    while (pb_band_top < sheet_max_y) {
+        if (pb_band_top + pb_strips * PB_STRIP_ROWS > sheet_max_y)
+            pb_clip.bottom = int16_t(sheet_max_y - pb_band_top);
+        pb_render_fill();
+        for (int i = 0; i < pb_strips * PB_STRIP_ROWS && pb_band_top <= sheet_max_y; ++i) {
+            every.append(reinterpret_cast<const char*>(pb_origin + i * pb_row_bytes), 375);
+            pb_band_top = int16_t(pb_band_top + 1);
+        }
+    }
+    pb_buffer = nullptr;
+    ASSERT_EQ(culled.size(), 375u * 2000u);
+    EXPECT_TRUE(culled == every);
+    EXPECT_GT(std::count_if(culled.begin(), culled.end(), [](char c) { return c != 0; }), 1000);
 }
 
 }  // namespace printtest
