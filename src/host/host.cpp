@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "host/headless.h"
+#include "host/host_machine.h"
 #include "host/script.h"
 #include "machine/clock.h"
+#include "machine/console.h"
+#include "machine/dosfs.h"
 #include "machine/font16.h"
 #include "machine/host_hooks.h"
-#include "machine/pcat/printer_port.h"
-#include "machine/pcat/vga.h"
+#include "machine/pcat/pcat_machine.h"
 #ifdef KW_HAVE_SDL
 #include "host/sdl_host.h"
 #endif
@@ -132,7 +134,7 @@ int host_parse_options(int& argc, char** argv, HostOptions& o, std::string& erro
 namespace {
 
 // Which pictures, how and of what; 0, or 2 with the complaint printed.
-int export_request(int argc, char** argv, const HostOptions& o, ExportRequest& rq) {
+int export_request(int argc, char** argv, const HostOptions& o, const MachineIo& m, ExportRequest& rq) {
     auto refuse = [&](const std::string& why) {
         std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
         return 2;
@@ -148,8 +150,8 @@ int export_request(int argc, char** argv, const HostOptions& o, ExportRequest& r
     rq.target = o.export_target;
     rq.options.zoom = o.zoom;
     rq.options.mono = o.mono;
-    for (std::size_t i = 0; i < 16; ++i)
-        rq.options.palette[i] = {vga_palette[i].r, vga_palette[i].g, vga_palette[i].b};
+    for (int i = 0; i < 16 && i < m.palette_size; ++i)
+        rq.options.palette[size_t(i)] = {m.palette[i].r, m.palette[i].g, m.palette[i].b};
     for (int i = 1; i < argc; ++i) rq.drawings.push_back(argv[i]);
     return 0;
 }
@@ -158,7 +160,6 @@ int export_request(int argc, char** argv, const HostOptions& o, ExportRequest& r
 
 int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine machine,
              HostExporter exporter) {
-    (void)machine;  // one machine model so far
     HostOptions o;
     std::string error;
     if (host_parse_options(argc, argv, o, error) != 0) {
@@ -169,16 +170,30 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
         std::fprintf(stderr, "%s: --zoom and --mono go with --export\n", argv[0]);
         return 2;
     }
+    // One machine model so far; the PC-9801 will be chosen here.
+    if (machine == HOST_PCAT) host_use_machine(pcat_machine());
+    const MachineIo& m = host_machine();
+    m.screen_reset();
+    m.screen_allow_hires(!o.no_svga);
+    if (o.font16_given) {
+        font16_set_path(o.font16);
+        std::FILE* f = o.font16.empty() ? nullptr : dos_open(o.font16);
+        if (f)
+            std::fclose(f);
+        else if (!o.font16.empty())
+            con_error(("kwat: cannot read the font \"" + o.font16 + "\"; 16-dot text uses the 8 x 8 glyphs\n").c_str());
+    }
+    for (int n = 0; n < m.printer_channels && n < int(o.printer.size()); ++n)
+        m.printer_set_path(n, o.printer[static_cast<std::size_t>(n)]);
+    host_catch_signals();
+
     if (!o.export_target.empty()) {
         ExportRequest rq;
         if (!exporter) {
             std::fprintf(stderr, "%s: this program does not export\n", argv[0]);
             return 2;
         }
-        if (int r = export_request(argc, argv, o, rq); r != 0) return r;
-        vga_reset();
-        vga_set_svga_allowed(!o.no_svga);
-        if (o.font16_given) font16_set_path(o.font16);
+        if (int r = export_request(argc, argv, o, m, rq); r != 0) return r;
         headless_start({}, "");
         // Nobody is there to answer the text console.
         HostHooks h = host_hooks();
@@ -190,10 +205,6 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
         host_clear_hooks();
         return status;
     }
-    vga_reset();
-    vga_set_svga_allowed(!o.no_svga);
-    if (o.font16_given) font16_set_path(o.font16);
-    for (int n = 0; n < PRN_CHANNELS; ++n) prn_port_set_path(n, o.printer[static_cast<std::size_t>(n)]);
 
     if (o.headless) {
         std::vector<ScriptItem> items;
@@ -214,9 +225,9 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
         }
         headless_start(std::move(items), o.screenshot);
         int status = program(argc, argv);
-        std::fflush(stdout);
+        con_end_line();
         status = headless_finish(status);
-        prn_port_close_all();
+        host_machine().printer_close_all();
         host_clear_hooks();
         return status;
     }
@@ -226,8 +237,8 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
     so.final_shot = o.screenshot;
     if (sdl_start(so) != 0) return 1;
     int status = program(argc, argv);
-    std::fflush(stdout);
-    prn_port_close_all();
+    con_end_line();
+    host_machine().printer_close_all();
     return sdl_finish(status);
 #else
     std::fprintf(stderr, "%s: built without a window; use --headless\n", argv[0]);

@@ -86,9 +86,11 @@ void gr_put_image(int16_t x, int16_t y, const uint8_t* image, uint8_t colour, ui
 
 // Saved area: 16-bit width (a multiple of 8), 16-bit height, plane count
 // (4 on the PC/AT), 0, then each plane's rows of width / 8 bytes.
-// Screen-bounded; the buffer is untouched when the rectangle is not wholly
-// on the screen.
-void gr_save_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer);
+// Screen-bounded; buffer_bytes is the size of the buffer. Returns 0 when
+// saved, -1 with the buffer untouched when the rectangle is not wholly on
+// the screen or its saved area (gr_save_bytes) does not fit the buffer.
+int16_t gr_save_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer,
+                     std::size_t buffer_bytes);
 void gr_restore_area(int16_t x, int16_t y, const uint8_t* buffer);
 // Bytes a saved area of this rectangle needs: 6 + planes x rows x byte
 // columns (four planes on the PC/AT).
@@ -113,11 +115,6 @@ void gr_kanji16(int16_t x, int16_t y, uint16_t code, uint16_t rop);
 void gr_text16(int16_t x, int16_t y, const char* text, uint16_t rop);
 void gr_ptext16(int16_t x, int16_t y, const uint8_t* counted, uint16_t rop);
 void gr_erase16(int16_t x, int16_t y);
-
-// True for a Shift JIS lead byte (81h..9Fh, E0h..FCh).
-constexpr bool gr_is_lead_byte(uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 // Bit images: 16-bit width, 16-bit height (little-endian), then rows of
 // (width + 7) / 8 bytes, leftmost pixel in bit 80h, 1 = ink.

@@ -11,6 +11,7 @@
 
 #include "base/settings.h"
 #include "library/library.h"
+#include "machine/dos_chars.h"
 #include "base/arena.h"
 #include "model/hit.h"
 #include "model/store.h"
@@ -53,10 +54,6 @@ constexpr std::array<PbLayout, SHEET_COUNT> PORTRAIT = {{
 }};
 
 constexpr int PUT_BITS_MAX_WIDTH = 2040;
-
-inline bool inside(int x, int y) {
-    return x >= pb_clip.left && x <= pb_clip.right && y >= pb_clip.top && y <= pb_clip.bottom;
-}
 
 inline uint8_t* row_at(int y) { return pb_origin + static_cast<std::ptrdiff_t>(y) * pb_row_bytes; }
 
@@ -244,7 +241,7 @@ void pb_ptext16(int x, int y, const uint8_t* counted) {
     // A lead byte with no trail byte left in the string ends the walk.
     for (int i = 0; i < n && x <= pb_clip.right;) {
         const uint8_t c = counted[1 + i++];
-        if (gr_is_lead_byte(c)) {
+        if (sjis_lead(c)) {
             if (i >= n) return;
             pb_kanji16(x, y, static_cast<uint16_t>(c << 8 | counted[1 + i++]));
             x += 16;

@@ -86,8 +86,8 @@ int export_png_zoom(const char* path, int zoom, const std::array<PngRgb, 16>& pa
     const int row_bytes = (width + 1) / 2;
 
     std::unique_ptr<uint8_t[]> picture(new (std::nothrow) uint8_t[size_t(row_bytes) * size_t(height)]());
-    std::unique_ptr<uint8_t[]> saved(
-        new (std::nothrow) uint8_t[gr_save_bytes(0, VIEW_TOP_ROW, scr_max_x, scr_max_y)]);
+    const std::size_t saved_bytes = gr_save_bytes(0, VIEW_TOP_ROW, scr_max_x, scr_max_y);
+    std::unique_ptr<uint8_t[]> saved(new (std::nothrow) uint8_t[saved_bytes]);
     if (!picture || !saved) return -101;
     SafeFile out;
     if (out.open(path) != 0) return -103;
@@ -109,7 +109,7 @@ int export_png_zoom(const char* path, int zoom, const std::array<PngRgb, 16>& pa
             view_bottom = int16_t(std::min(view_top + d * screen_h - 1, int(sheet_max_y)));
             view_clip();
             redraw_all();
-            gr_save_area(0, VIEW_TOP_ROW, scr_max_x, scr_max_y, saved.get());
+            gr_save_area(0, VIEW_TOP_ROW, scr_max_x, scr_max_y, saved.get(), saved_bytes);
             const uint8_t* planes = saved.get() + 6;
             for (int y = ty; y < std::min(ty + core_h, height); ++y) {
                 const size_t r = size_t(y - py0) * size_t(cols);

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "base/settings.h"
+#include "machine/dos_chars.h"
 #include "machine/font16.h"
 #include "machine/safe_file.h"
 #include "platform/font.h"
@@ -211,7 +212,7 @@ public:
         std::string s;
         for (int i = 0; i < n && x <= sheet_max_x;) {
             const uint8_t c = counted[1 + i++];
-            if (gr_is_lead_byte(c)) {
+            if (sjis_lead(c)) {
                 if (i >= n) break;
                 const uint16_t code = uint16_t(c << 8 | counted[1 + i++]);
                 if (text_pass) {

@@ -2,6 +2,7 @@
 // failure results, the overwrite question, backups, failed writes and the
 // pin-information file.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "base/settings.h"
 #include "files/datafile.h"
+#include "../support/fail_writes.h"
 #include "files_fixture.h"
 #include "../support/records.h"
 #include "library/library.h"
@@ -331,7 +333,7 @@ TEST_F(DataFile, AFailedWriteLeavesTheOldFileAndBackupAsTheyWere) {
     for (long fail_at : {0L, 59L, 60L, 100L, 239L}) {
         put_file("AMP.KW2", old_file);
         put_file("AMP.BAK", old_bak);
-        datafile_fail_after_bytes = fail_at;
+        fail_writes_after(fail_at);
         type({ch('y'), enter()});  // overwrite, then the key for "Hit any key."
         EXPECT_EQ(datafile_write("amp", nullptr, 0), -106) << fail_at;
         EXPECT_EQ(file_bytes("AMP.KW2"), old_file) << fail_at;
@@ -342,7 +344,7 @@ TEST_F(DataFile, AFailedWriteLeavesTheOldFileAndBackupAsTheyWere) {
     }
     EXPECT_NE(messages().find("File write error.\n"), std::string::npos);
 
-    datafile_fail_after_bytes = 240;  // exactly the whole file
+    fail_writes_after(240);  // exactly the whole file
     type({ch('y')});
     EXPECT_EQ(datafile_write("amp", nullptr, 0), 0);
     EXPECT_EQ(file_bytes("AMP.BAK"), old_file);
@@ -364,6 +366,59 @@ TEST_F(DataFile, AFileThatCannotBeCreatedReports103) {
               std::string::npos);
     EXPECT_FALSE(ran_dry());
     EXPECT_TRUE(dir_files().empty());
+}
+
+// A name with no base part names no file, as on DOS: it must not become a
+// hidden file (".KW2", "..KW2") here or in the root directory.
+TEST_F(DataFile, NamesWithoutABasePartAreRefused) {
+    ASSERT_EQ(::mkdir("sub", 0755), 0);
+    const char* const names[] = {"/", ".", "..", "sub/.", "sub/", ".kw2"};
+    for (const char* n : names) {
+        type({enter()});
+        EXPECT_EQ(datafile_write(n, nullptr, 0), -103) << n;
+        EXPECT_EQ(keys_left(), 0) << n << ": the open error waits for a key";
+    }
+    EXPECT_NE(messages().find("File \"/.KW2\" open error.\nFile \"..KW2\" open error.\n"), std::string::npos)
+        << messages();
+    EXPECT_EQ(dir_files(), (std::vector<std::string>{"sub"}));
+    EXPECT_FALSE(file_exists("/.KW2"));
+    EXPECT_FALSE(file_exists("sub/.KW2"));
+}
+
+// Saving over a symbolic link writes the file it points at: the link stays
+// a link, the file keeps its place (and its other links), and with
+// BACKUP_FILE its old data becomes the backup beside it.
+TEST_F(DataFile, SavingThroughASymbolicLinkReplacesTheFileItPointsAt) {
+    const Bytes old_file = cat({header(), rec_point(OBJ_JUNCTION, 0, 1, 1)});
+    append(rec_point(OBJ_JUNCTION, 0, 2, 2));
+    const Bytes new_file = cat({header(), rec_point(OBJ_JUNCTION, 0, 2, 2)});
+    ASSERT_EQ(::mkdir("REAL", 0755), 0);
+    for (bool backup : {false, true}) {
+        SCOPED_TRACE(backup ? "with backup" : "without backup");
+        put_file("REAL/AMP.KW2", old_file);
+        ::unlink("LINK.KW2");
+        ASSERT_EQ(::symlink("REAL/AMP.KW2", "LINK.KW2"), 0);
+        BACKUP_FILE = backup;
+        type({ch('y')});
+        ASSERT_EQ(datafile_write("link", nullptr, 0), 0) << messages();
+        struct stat st {};
+        ASSERT_EQ(::lstat("LINK.KW2", &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+        EXPECT_EQ(file_bytes("REAL/AMP.KW2"), new_file);
+        EXPECT_EQ(file_bytes("LINK.KW2"), new_file);
+        EXPECT_EQ(file_exists("REAL/AMP.BAK"), backup);
+        if (backup) {
+            EXPECT_EQ(file_bytes("REAL/AMP.BAK"), old_file);
+        }
+        EXPECT_EQ(dir_files(), (std::vector<std::string>{"LINK.KW2", "REAL"})) << "no temporary file here";
+    }
+    // A link to a file not there yet creates that file.
+    ASSERT_EQ(::symlink("REAL/NEW.KW2", "NEW.KW2"), 0);
+    ASSERT_EQ(datafile_write("new", nullptr, 0), 0) << messages();
+    struct stat st {};
+    ASSERT_EQ(::lstat("NEW.KW2", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(file_bytes("REAL/NEW.KW2"), new_file);
 }
 
 TEST_F(DataFile, TargetsThatCannotBeCreatedAreLeftAlone) {
@@ -437,7 +492,7 @@ TEST_F(DataFile, PinFileIsEmptyWithoutQualifyingPartsAndItsFailuresAreReported) 
 
     append(rec_part(100, 200, "R", "10K", "R1"));
     const long data_bytes = 60 + 60 + 60;
-    datafile_fail_after_bytes = data_bytes + 5;  // inside the first .PIN line
+    fail_writes_after(data_bytes + 5);  // inside the first .PIN line
     type({ch('y'), enter()});
     EXPECT_EQ(datafile_write("e", nullptr, 0), -106);
     EXPECT_EQ(file_bytes("E.KW2").size(), static_cast<size_t>(data_bytes)) << "the drawing is saved";
@@ -446,7 +501,7 @@ TEST_F(DataFile, PinFileIsEmptyWithoutQualifyingPartsAndItsFailuresAreReported) 
 
     // A directory in the way of the .PIN file: the drawing is saved, the
     // pin file cannot be created.
-    datafile_fail_after_bytes = -1;
+    fail_writes_after(-1);
     ASSERT_EQ(::mkdir("F.PIN", 0755), 0);
     type({enter()});
     EXPECT_EQ(datafile_write("f", nullptr, 0), -103);

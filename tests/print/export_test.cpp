@@ -339,9 +339,15 @@ TEST_F(PrintTest, ExportsThatFailPartWayLeaveNothing) {
         ExportOptions o;
         o.zoom = c.zoom;
         o.palette = palette;
-        datafile_fail_after_bytes = 100;
+        static long left;
+        left = 100;
+        safe_file_set_writer([](const void* data, std::size_t n, std::FILE* f) -> std::size_t {
+            const std::size_t k = std::min<std::size_t>(n, std::size_t(std::max(0L, left)));
+            left -= long(k);
+            return std::fwrite(data, 1, k, f);
+        });
         EXPECT_EQ(export_picture(c.path, c.format, o), -106);
-        datafile_fail_after_bytes = -1;
+        safe_file_set_writer(nullptr);
         EXPECT_FALSE(fs::exists(c.path));
         for (const auto& e : fs::directory_iterator(".")) EXPECT_NE(e.path().extension(), ".$$$");
         EXPECT_EQ(export_picture(c.path, c.format, o), 0);

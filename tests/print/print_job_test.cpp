@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "../support/glyph_cells.h"
 #include "../view/view_fixture.h"
+#include "machine/pcat/vga.h"
 #include "base/settings.h"
 #include "machine/pcat/printer_port.h"
 #include "print/print_out.h"
@@ -38,6 +40,10 @@ TEST_F(PrintTest, LandscapeSmallSheetWithDefaultsIsOneStripOf17Passes) {
         EXPECT_EQ(b[at + pass - 1], 0x0A) << "pass " << p;
     }
     EXPECT_EQ(b.back(), 0x0C);
+    // The prompt's first line stays while the job runs; its second line
+    // tells how to stop it.
+    EXPECT_TRUE(glyph_text_at(vga_pixel, 0, 0, "Print out", 15));
+    EXPECT_TRUE(glyph_text_at(vga_pixel, 0, 10, "[ESC] to exit.", 14));
     // Column 5 of the first pass: only the frame's top line, the top pin.
     EXPECT_EQ(slice(b, 6 + 5 + 3 * 5, 3), (Bytes{0x80, 0x00, 0x00}));
     // The last pass covers rows 384..407, blank from row 400 on: column 100
@@ -158,6 +164,29 @@ TEST_F(PrintTest, WideSheetPrintsAsTwoOverlappingPaperStrips) {
         EXPECT_TRUE(same_ink(sheet_bid, r.pages[size_t(p)], [&](int x, int y, int& wx, int& wy) {
             wx = x + 254 * 8 * p;
             wy = y;
+            return true;
+        })) << "strip " << p;
+}
+
+// Turned, a sheet higher than the paper is wide prints as paper strips of
+// sheet rows that overlap by 16: 1200 rows on paper 800 dots wide give
+// rows 1199..400 and 415..0.
+TEST_F(PrintTest, TurnedSheetPrintsAsPaperStripsOfRows) {
+    sheet(2);
+    sample_drawing(400, 360);
+    const Raster sheet_bid = bid();
+    PRINT_PORTRAIT = true;
+    SHEET_FEEDER = true;
+    PAPER_WIDTH = 800;
+    ASSERT_EQ(print(), 0);
+    const KwpResult r = pages();
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_EQ(r.pages[0].width, 800);
+    EXPECT_EQ(r.pages[1].width, 416);
+    for (int p = 0; p < 2; ++p)
+        EXPECT_TRUE(same_ink(sheet_bid, r.pages[size_t(p)], [&](int x, int y, int& wx, int& wy) {
+            wx = y;
+            wy = sheet_max_y - 784 * p - x;
             return true;
         })) << "strip " << p;
 }
