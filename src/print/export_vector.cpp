@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
@@ -181,7 +182,7 @@ public:
                 if (c >= 0x20 && c < 0x7F) put_utf8(s, c);
                 else s += ' ';
             }
-            if (vertical) hidden_text(x - 2, y + 8 * n, s, -M_PI / 2);
+            if (vertical) hidden_text(x - 2, y + 8 * n, s, -std::numbers::pi / 2);
             else hidden_text(x, y - 2, s, 0);
             return;
         }
