@@ -6,6 +6,11 @@
 
 int kw_main(int argc, char** argv);
 
+// Called, when set, each time a main-menu command has returned (and once
+// before the first key is read), with no command in progress: a soak run
+// checks the store there.
+extern void (*kw_command_done)();
+
 struct ExportRequest;
 // The batch export (kwat --export): starts as the editor does, without the
 // banner and the mouse, loads each drawing and writes its picture. Messages
