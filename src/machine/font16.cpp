@@ -81,35 +81,6 @@ bool parse_line(const uint8_t* p, std::size_t n, uint32_t& code, Glyph& g) {
     return true;
 }
 
-// Whether the file can be read and opens with a glyph line within its first
-// lines, read in a small piece.
-void check() {
-    if (font.checked) return;
-    font.checked = true;
-    font.present = false;
-    if (font.path.empty()) return;
-    std::FILE* f = dos_open(font.path);
-    if (!f) return;
-    std::array<uint8_t, 4096> head{};
-    const std::size_t n = std::fread(head.data(), 1, head.size(), f);
-    std::fclose(f);
-    std::size_t start = 0;
-    while (start < n) {
-        std::size_t end = start;
-        while (end < n && head[end] != '\n') ++end;
-        if (end == n) break;   // a line longer than the piece: the index decides
-        uint32_t code;
-        Glyph g;
-        if (parse_line(head.data() + start, end - start, code, g)) {
-            font.present = true;
-            return;
-        }
-        start = end + 1;
-    }
-    // No glyph in the first piece: only a full read can tell.
-    font.present = n == head.size();
-}
-
 void index() {
     if (font.indexed) return;
     font.indexed = true;
@@ -145,6 +116,39 @@ void index() {
             else unique.push_back(l);
         }
         font.lines.swap(unique);
+    }
+}
+
+// Whether the file can be read and opens with a glyph line within its first
+// lines, read in a small piece.
+void check() {
+    if (font.checked) return;
+    font.checked = true;
+    font.present = false;
+    if (font.path.empty()) return;
+    std::FILE* f = dos_open(font.path);
+    if (!f) return;
+    std::array<uint8_t, 4096> head{};
+    const std::size_t n = std::fread(head.data(), 1, head.size(), f);
+    std::fclose(f);
+    std::size_t start = 0;
+    while (start < n) {
+        std::size_t end = start;
+        while (end < n && head[end] != '\n') ++end;
+        if (end == n) break;   // a line longer than the piece: the index decides
+        uint32_t code;
+        Glyph g;
+        if (parse_line(head.data() + start, end - start, code, g)) {
+            font.present = true;
+            return;
+        }
+        start = end + 1;
+    }
+    // No glyph in the first piece of a longer file: only the index can tell.
+    if (n == head.size()) {
+        font.present = true;
+        index();
+        font.present = !font.lines.empty();
     }
 }
 

@@ -213,6 +213,30 @@ TEST_F(VideoTest, Font16FileOutOfOrderTheLaterLineWins) {
     std::remove(path.c_str());
 }
 
+// The query reads only the start of the file; past it, the index decides:
+// a long file without a glyph line offers no service, one whose first glyph
+// comes late does.
+TEST_F(VideoTest, Font16GlyphsBeyondTheStartOfTheFile) {
+    const std::string path = temp_path("kw16late.hex");
+    for (bool glyph : {false, true}) {
+        SCOPED_TRACE(glyph ? "late glyph" : "no glyph");
+        {
+            std::ofstream f(path);
+            for (int i = 0; i < 600; ++i) f << "# comment\n";
+            if (glyph) f << "0041:00FF0000000000000000000000000000\n";
+        }
+        font16_set_path(path);
+        font_open();
+        EXPECT_EQ(font_service_present(), glyph);
+        if (glyph) {
+            uint8_t g[16];
+            EXPECT_EQ(font_get_char16('A', g), 0);
+            EXPECT_EQ(g[1], 0xFF);
+        }
+    }
+    std::remove(path.c_str());
+}
+
 TEST_F(VideoTest, SystemUnifontFileGivesJapaneseGlyphs) {
     if (!dos_exists(FONT16_DEFAULT_PATH)) GTEST_SKIP() << "no " << FONT16_DEFAULT_PATH;
     font16_set_path(FONT16_DEFAULT_PATH);
