@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "../support/child_run.h"
@@ -33,12 +35,33 @@ TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
 
     r = run_in(top.string(), "dpkg-deb -f " + quoted(deb) + " Package Depends");
     EXPECT_EQ(r.status, 0) << r.err;
-    for (const char* dep : {"libsdl2-2.0-0", "libpng16-16", "libstdc++6"})
-        EXPECT_NE(r.out.find(dep), std::string::npos) << dep << " in " << r.out;
+    const std::string depends = r.out;
 
     r = run_in(top.string(), "dpkg -x " + quoted(deb) + " " + quoted(root));
     ASSERT_EQ(r.status, 0) << r.err;
     const fs::path usr = root / "usr";
+
+    // Every shared library the programs need comes from a package the
+    // package depends on (the sanitizer runtimes of a test build aside).
+    // The libraries each program names (NEEDED), found where the loader
+    // finds them, and the package that installed that file.
+    std::ofstream(top / "needs.sh")
+        << "for f in \"$1\"/*; do\n"
+           "  for so in $(readelf -d \"$f\" | sed -n 's/.*Shared library: \\[\\(.*\\)\\]/\\1/p'); do\n"
+           "    case $so in libasan*|libubsan*) continue;; esac\n"
+           "    path=$(ldd \"$f\" | sed -n \"s|^[[:space:]]*$so => \\([^ ]*\\).*|\\1|p\")\n"
+           "    [ -n \"$path\" ] || continue\n"
+           "    { dpkg -S \"$path\" 2>/dev/null || dpkg -S \"$(readlink -f \"$path\")\"; } | head -n 1 | cut -d: -f1\n"
+           "  done\n"
+           "done | sort -u\n";
+    r = run_in(top.string(), "sh needs.sh " + quoted(usr / "bin"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("libsdl2"), std::string::npos) << r.out;
+    std::istringstream owners(r.out);
+    int checked = 0;
+    for (std::string pkg; std::getline(owners, pkg); ++checked)
+        EXPECT_NE(depends.find(pkg), std::string::npos) << pkg << " is needed but not in " << depends;
+    EXPECT_GT(checked, 3);
     for (const char* f : {"bin/kwat", "bin/lbmaker", "bin/lbdump", "bin/kwprint", "share/kw/KW.CFG",
                           "share/kw/EXAMPLE.KW2", "share/kw/TTL.LIB", "share/kw/CONN.LIB",
                           "share/man/man1/kwat.1", "share/man/man5/kw.cfg.5", "share/man/man5/kw2.5",
