@@ -50,13 +50,16 @@ void redraw_sheet() {
     if (shown) cursor_show();
 }
 
-// Title, "filename? " and a 40-character field holding text at first.
+// Title, "filename? " and a 40-character field holding text at first. A
+// longer name (a path given on the command line) is shown by its end and
+// may be edited up to its own length; other names are held to 40.
 int ask_file_name(const char* title, std::string& text) {
     menu_bar(false, title, 0, nullptr, nullptr);
     prompt_line("filename? ");
-    std::vector<char> buf(std::max<std::size_t>(NAME_FIELD, text.size()) + 1, 0);
+    const std::size_t max_len = std::max<std::size_t>(NAME_FIELD, text.size());
+    std::vector<char> buf(max_len + 1, 0);
     std::memcpy(buf.data(), text.data(), text.size());
-    int r = text_input(NAME_FIELD_X, 10, NAME_FIELD, buf.data());
+    int r = text_input_field(NAME_FIELD_X, 10, NAME_FIELD, static_cast<int>(max_len), buf.data());
     if (r < 0) return r;
     text = buf.data();
     return 0;
