@@ -60,7 +60,7 @@ TEST(Window, ExampleZoomsOutAndInUnderXvfb) {
     for (const char* f : {"kwat", "KW.CFG", "EXAMPLE.KW2", "TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB"})
         fs::copy_file(fs::path(kw_bin_dir()) / f, dir / f);
 
-    std::ofstream(dir / "ref.txt") << "Z O shot h1.png I shot h0.png Esc F Q y\n";
+    std::ofstream(dir / "ref.txt") << "shot hs.png Z O shot h1.png I shot h0.png Esc F Q y\n";
     ASSERT_EQ(sh(dir, "./kwat --headless --script ref.txt EXAMPLE.KW2 >/dev/null 2>&1"), 0);
 
     std::ofstream(dir / "drive.sh") <<
@@ -90,6 +90,21 @@ TEST(Window, ExampleZoomsOutAndInUnderXvfb) {
     EXPECT_EQ(differing_pixels(dir, "w1.png", "h1.png"), 0) << "zoomed out";
     EXPECT_EQ(differing_pixels(dir, "w0.png", "h0.png"), 0) << "zoomed back in";
     EXPECT_GT(differing_pixels(dir, "w1.png", "h0.png"), 1000) << "the two zoom levels differ";
+
+    // The headless screens themselves: zoomed back in, the sheet is the one
+    // shown at start; zoomed out, two dots make a pixel, so the 1600 x 1200
+    // sheet's frame from its top-left corner has its lines on rows 20 and
+    // 25 and columns 0 and 5, and no zone marks between them.
+    Shot hs = read_shot((dir / "hs.png").string()), h0 = read_shot((dir / "h0.png").string()),
+         h1 = read_shot((dir / "h1.png").string());
+    ASSERT_TRUE(hs.ok && h0.ok && h1.ok);
+    EXPECT_TRUE(h0.same_area(hs, 0, 20, 639, 479)) << "zoomed back in";
+    auto all = [&h1](int colour, int x1, int y1, int x2, int y2) {
+        return h1.count(colour, x1, y1, x2, y2) == (x2 - x1 + 1) * (y2 - y1 + 1);
+    };
+    EXPECT_TRUE(all(15, 0, 20, 639, 20) && all(15, 5, 25, 639, 25)) << "top lines";
+    EXPECT_TRUE(all(15, 0, 20, 0, 479) && all(15, 5, 25, 5, 479)) << "left lines";
+    EXPECT_TRUE(all(0, 1, 21, 639, 24) && all(0, 1, 21, 4, 479)) << "nothing between them";
     if (!HasFailure()) fs::remove_all(dir);
 }
 
