@@ -113,9 +113,24 @@ TEST_F(KwatFiles, SavingOverAnExistingFileAsksAndKeepsABackupWhenConfigured) {
 
 TEST_F(KwatFiles, ALoadedFileOfAnotherExtensionIsSavedUnderTheDataExtension) {
     write_bytes(dir / "plan.dat", example);
-    ASSERT_EQ(run("F L S-BS \"plan.dat\" Enter F S shot offer.png Enter" + QUIT), 0);
+    ASSERT_EQ(run("F L S-BS \"plan.dat\" Enter shot loaded.png F S shot offer.png Enter" + QUIT), 0);
     EXPECT_TRUE(shot("offer.png").text(80, 10, "PLAN.KW2", 15));
     EXPECT_EQ(bytes_of(dir / "PLAN.KW2"), example);
+    // The loaded drawing is drawn as a fresh start on the same bytes draws it.
+    ASSERT_EQ(run("shot fresh.png" + QUIT, "EXAMPLE"), 0);
+    Shot loaded = shot("loaded.png"), fresh = shot("fresh.png");
+    ASSERT_TRUE(loaded.ok && fresh.ok);
+    EXPECT_TRUE(loaded.same_area(fresh, 0, 20, 639, 479)) << "sheet";
+    EXPECT_TRUE(loaded.same_area(fresh, 512, 0, 639, 19)) << "status lines";
+}
+
+TEST_F(KwatFiles, InitLeavesTheScreenOfAFreshStart) {
+    ASSERT_EQ(run("F I y shot init.png" + QUIT, "EXAMPLE"), 0);
+    ASSERT_EQ(run("shot fresh.png" + QUIT), 0);
+    Shot init = shot("init.png"), fresh = shot("fresh.png");
+    ASSERT_TRUE(init.ok && fresh.ok);
+    EXPECT_TRUE(init.same_area(fresh, 0, 0, 639, 479));
+    EXPECT_TRUE(init.text(512, 10, "64000 byte free", 15));
 }
 
 TEST_F(KwatFiles, APatternMatchingNothingChangesNothing) {
