@@ -250,6 +250,18 @@ TEST_F(Editor, ZoomMenuChangesTheViewAndItsFlags) {
     EXPECT_TRUE(m2.text(32, 10, "Out", 9));
     EXPECT_FALSE(m1.same_area(m0, 0, 20, 639, 479)) << "zoomed out";
     EXPECT_FALSE(m2.same_area(m1, 0, 20, 639, 479));
+    // The 1600 x 1200 sheet's frame, two and five dots to a pixel from the
+    // sheet's top-left corner: at 1/2 its top and left lines (rows 20 and
+    // 25, columns 0 and 5) run off the screen; at 1/5 the whole frame shows,
+    // its outer line on columns 0 and 319 and rows 20 and 259, the inner
+    // one on columns 2 and 318 and rows 22 and 258.
+    EXPECT_TRUE(m1.all(15, 0, 20, 639, 20) && m1.all(15, 5, 25, 639, 25));
+    EXPECT_TRUE(m1.all(15, 0, 20, 0, 479) && m1.all(15, 5, 25, 5, 479));
+    EXPECT_TRUE(m2.all(15, 0, 20, 319, 20) && m2.all(15, 0, 259, 319, 259));
+    EXPECT_TRUE(m2.all(15, 0, 20, 0, 259) && m2.all(15, 319, 20, 319, 259));
+    EXPECT_TRUE(m2.all(15, 2, 22, 318, 22) && m2.all(15, 2, 258, 318, 258));
+    EXPECT_TRUE(m2.all(15, 2, 22, 2, 258) && m2.all(15, 318, 22, 318, 258));
+    EXPECT_TRUE(m2.all(0, 320, 20, 639, 479) && m2.all(0, 0, 260, 319, 479)) << "nothing outside";
     // O at zoom 2 does nothing; i zooms back in.
     EXPECT_TRUE(shot("back1.png").same_area(m1, 0, 20, 639, 479));
     // From the list: "Out" again.

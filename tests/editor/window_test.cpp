@@ -99,12 +99,9 @@ TEST(Window, ExampleZoomsOutAndInUnderXvfb) {
          h1 = read_shot((dir / "h1.png").string());
     ASSERT_TRUE(hs.ok && h0.ok && h1.ok);
     EXPECT_TRUE(h0.same_area(hs, 0, 20, 639, 479)) << "zoomed back in";
-    auto all = [&h1](int colour, int x1, int y1, int x2, int y2) {
-        return h1.count(colour, x1, y1, x2, y2) == (x2 - x1 + 1) * (y2 - y1 + 1);
-    };
-    EXPECT_TRUE(all(15, 0, 20, 639, 20) && all(15, 5, 25, 639, 25)) << "top lines";
-    EXPECT_TRUE(all(15, 0, 20, 0, 479) && all(15, 5, 25, 5, 479)) << "left lines";
-    EXPECT_TRUE(all(0, 1, 21, 639, 24) && all(0, 1, 21, 4, 479)) << "nothing between them";
+    EXPECT_TRUE(h1.all(15, 0, 20, 639, 20) && h1.all(15, 5, 25, 639, 25)) << "top lines";
+    EXPECT_TRUE(h1.all(15, 0, 20, 0, 479) && h1.all(15, 5, 25, 5, 479)) << "left lines";
+    EXPECT_TRUE(h1.all(0, 1, 21, 639, 24) && h1.all(0, 1, 21, 4, 479)) << "nothing between them";
     if (!HasFailure()) fs::remove_all(dir);
 }
 
