@@ -1,5 +1,6 @@
 #include "ui/dialog.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +91,7 @@ std::string fit_text(const char* text, int chars) {
     const int len = static_cast<int>(s.size());
     if (len <= chars) return s;
     static constexpr const char* MARK = "...";
+    if (chars <= 3) return std::string(MARK).substr(0, static_cast<std::size_t>(std::max(chars, 0)));
     const int excess = len - chars;
     const std::size_t open = s.find('"');
     const std::size_t close = s.rfind('"');

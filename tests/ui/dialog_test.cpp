@@ -172,6 +172,7 @@ TEST(FitText, LongTextsLoseTheStartOfTheirQuotedName) {
         {"no lone trail byte", "\"abcde\x81\x40" "fgh\"", 9, "\"...fgh\""},
         {"no quotes: the end of the text", path, 20, "...E/SUB/DRAWING.KW2"},
         {"name too short to cut", "\"ab\" and a long tail of words", 12, "... of words"},
+        {"no room but for the mark", "Quit OK?", 2, ".."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
