@@ -12,7 +12,7 @@
 #include "files/datafile.h"
 #include "machine/clock.h"
 #include "machine/dosfs.h"
-#include "machine/vga.h"
+#include "machine/pcat/vga.h"
 #include "model/store.h"
 #include "platform/gr.h"
 #include "view/view.h"

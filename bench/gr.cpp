@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "machine/font16.h"
-#include "machine/vga.h"
+#include "machine/pcat/vga.h"
 #include "platform/font.h"
 #include "platform/gr.h"
 

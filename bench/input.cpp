@@ -6,9 +6,9 @@
 #include <string>
 
 #include "machine/host_hooks.h"
-#include "machine/keyboard_bios.h"
-#include "machine/mouse_driver.h"
-#include "model/arena.h"
+#include "machine/pcat/keyboard_bios.h"
+#include "machine/pcat/mouse_driver.h"
+#include "base/arena.h"
 #include "platform/input.h"
 
 namespace {
@@ -43,6 +43,7 @@ void BM_MacroPlayback80(benchmark::State& state) {
     host_clear_hooks();
     kbd_clear();
     arena_init();
+    macro_set_storage(arena_alloc);
     macro_clear_all();
     macro_define(0, std::string(80, 'X').c_str());
     for (auto _ : state) {

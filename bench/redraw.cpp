@@ -12,10 +12,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "config/settings.h"
+#include "../tests/support/module_reset.h"
+#include "base/settings.h"
 #include "library/library.h"
-#include "machine/vga.h"
-#include "model/arena.h"
+#include "machine/pcat/vga.h"
+#include "base/arena.h"
 #include "model/store.h"
 #include "platform/font.h"
 #include "platform/gr.h"
@@ -92,13 +93,7 @@ bool setup_sheet() {
     static bool ready = false, ok = false;
     if (ready) return ok;
     ready = true;
-    vga_reset();
-    settings_reset();
-    font_reset_table();
-    font_build_rotated();
-    store_clear();
-    library_clear_all();
-    arena_init();
+    editor_modules_reset();
     LIB_PRINT_INH = true;
     const std::string lib = bin_dir() + "/TTL.LIB";
     if (library_load(lib.c_str(), 1) != 0) return false;

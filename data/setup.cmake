@@ -11,7 +11,7 @@ add_custom_command(
   VERBATIM)
 
 add_executable(make_example ${CMAKE_CURRENT_SOURCE_DIR}/example/make_example.cpp)
-target_link_libraries(make_example PRIVATE kw_editor_pcat)
+target_link_libraries(make_example PRIVATE kw_files)
 # The generator is a build tool: keep it out of bin/, beside nothing a user runs.
 set_target_properties(make_example PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/data)
 

@@ -19,11 +19,11 @@
 #include <unistd.h>
 
 #include "../tests/library/libfixture.h"
+#include "../tests/support/module_reset.h"
+#include "base/settings.h"
 #include "config/config.h"
-#include "config/settings.h"
 #include "library/library.h"
 #include "machine/console.h"
-#include "model/arena.h"
 #include "platform/font.h"
 #include "platform/input.h"
 
@@ -53,7 +53,6 @@ bool enter_private_dir() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = enter_private_dir();
-    static const auto built_in_font = font8_table;
     if (!ready) std::abort();
 
     std::string text(reinterpret_cast<const char*>(data), size);
@@ -65,11 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!out) std::abort();
     }
 
-    settings_reset();
-    arena_init();
-    macro_clear_all();
-    library_clear_all();
-    font8_table = built_in_font;
+    editor_modules_reset();
     con_clear_keys();
     con_push_key('y');  // answers the "Hit any key." after unknown keywords
     const int r = config_read(0, nullptr);

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "files/datafile.h"
 #include "library/library.h"
 #include "machine/clock.h"
 #include "machine/dosfs.h"
-#include "machine/vga.h"
+#include "machine/pcat/vga.h"
 #include "model/store.h"
 #include "platform/gr.h"
 #include "tools/lbmaker/lbmaker.h"

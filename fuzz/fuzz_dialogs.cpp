@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "machine/host_hooks.h"
-#include "machine/keyboard_bios.h"
-#include "model/arena.h"
+#include "machine/pcat/keyboard_bios.h"
+#include "base/arena.h"
 #include "platform/gr.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 #include "view/view.h"
-#include "view/zoom_menu.h"
+#include "edit/zoom_menu.h"
 
 #include "fuzz_keys.h"
 #include "../tests/support/typed_keys.h"

@@ -12,10 +12,11 @@
 #include <cstring>
 
 #include "../tests/library/libfixture.h"
-#include "config/settings.h"
+#include "../tests/support/module_reset.h"
+#include "base/settings.h"
 #include "library/library.h"
-#include "machine/vga.h"
-#include "model/arena.h"
+#include "machine/pcat/vga.h"
+#include "base/arena.h"
 #include "model/store.h"
 #include "platform/font.h"
 #include "platform/gr.h"
@@ -28,11 +29,7 @@ void setup_once() {
     static bool done = false;
     if (done) return;
     done = true;
-    vga_reset();
-    settings_reset();
-    font_build_rotated();
-    arena_init();
-    library_clear_all();
+    editor_modules_reset();
     LIB_PRINT_INH = true;
     fixture::Pattern pat{"P", 3, 2, {"*.*.*", ".***.", "*****"}};
     fixture::Part part;

@@ -21,12 +21,12 @@
 #include <cstring>
 #include <string>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "files/datafile.h"
 #include "files/file_menu.h"
 #include "machine/host_hooks.h"
-#include "machine/keyboard_bios.h"
-#include "model/arena.h"
+#include "machine/pcat/keyboard_bios.h"
+#include "base/arena.h"
 #include "model/store.h"
 #include "platform/gr.h"
 #include "ui/dialog.h"

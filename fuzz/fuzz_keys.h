@@ -13,7 +13,7 @@
 #include <span>
 
 #include "machine/host_hooks.h"
-#include "machine/keyboard_bios.h"
+#include "machine/pcat/keyboard_bios.h"
 
 struct FuzzKeys {
     const std::uint8_t* next = nullptr;

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "files/datafile.h"
 #include "library/library.h"
 #include "machine/dosfs.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "machine/console.h"
 #include "machine/dosfs.h"
 #include "platform/input.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "library/library.h"
 #include "machine/dosfs.h"
 #include "model/store.h"

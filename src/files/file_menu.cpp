@@ -14,12 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "config/settings.h"
-#include "edit/refnum.h"
+#include "base/settings.h"
+#include "model/refnum.h"
 #include "files/datafile.h"
 #include "machine/console.h"
 #include "machine/dosfs.h"
-#include "model/arena.h"
+#include "base/arena.h"
 #include "model/store.h"
 #include "platform/gr.h"
 #include "platform/input.h"

@@ -5,9 +5,10 @@
 
 #include "host/png_shot.h"
 #include "machine/clock.h"
+#include "machine/console.h"
 #include "machine/host_hooks.h"
-#include "machine/keyboard_bios.h"
-#include "machine/mouse_driver.h"
+#include "machine/pcat/keyboard_bios.h"
+#include "machine/pcat/mouse_driver.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ void headless_start(std::vector<ScriptItem> items, const std::string& final_shot
     h.console_key = console_key;
     h.has_terminal = [] { return false; };
     host_set_hooks(h);
+    con_set_keyboard_flush(kbd_clear);
 }
 
 int headless_finish(int status) {

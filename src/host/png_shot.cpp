@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "machine/vga.h"
+#include "machine/pcat/vga.h"
 
 namespace {
 

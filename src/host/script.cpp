@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "host/sjis.h"
-#include "machine/keyboard_bios.h"
-#include "machine/mouse_driver.h"
+#include "machine/pcat/keyboard_bios.h"
+#include "machine/pcat/mouse_driver.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "host/sjis.h"
 #include "machine/console.h"
 #include "machine/host_hooks.h"
-#include "machine/keyboard_bios.h"
-#include "machine/mouse_driver.h"
-#include "machine/speaker.h"
-#include "machine/vga.h"
+#include "machine/pcat/keyboard_bios.h"
+#include "machine/pcat/mouse_driver.h"
+#include "machine/pcat/speaker.h"
+#include "machine/pcat/vga.h"
 
 // With the leak checker linked in, the system libraries that SDL loads (X11,
 // D-Bus, the GL drivers) keep allocations that they never free, reported at
@@ -463,6 +463,7 @@ int sdl_start(const SdlOptions& options) {
     h.delay_ms = delay;
     h.tone = tone;
     host_set_hooks(h);
+    con_set_keyboard_flush(kbd_clear);
     return 0;
 }
 

@@ -14,10 +14,10 @@
 #include <new>
 #include <string>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "machine/console.h"
 #include "machine/dosfs.h"
-#include "model/store.h"
+#include "base/records.h"
 
 int16_t library_configured = 0;
 int16_t library_added = 0;

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include "machine/host_hooks.h"
-#include "machine/keyboard_bios.h"
 
 namespace {
 std::deque<int> queued;
+void (*keyboard_flush)() = nullptr;
 }
+
+void con_set_keyboard_flush(void (*flush)()) { keyboard_flush = flush; }
 
 void con_write(const char* text) {
     std::fputs(text, stdout);
@@ -53,7 +55,7 @@ void con_suspend_for_shell() {
 void con_resume_after_shell() {
     if (host_hooks().resume) host_hooks().resume();
     // Keys pressed in the window while the shell ran are not for the program.
-    kbd_clear();
+    if (keyboard_flush) keyboard_flush();
 }
 
 int con_read_terminal_key() {

@@ -28,6 +28,9 @@ bool con_is_terminal();
 // and drop keys typed meanwhile.
 void con_suspend_for_shell();
 void con_resume_after_shell();
+// Host side: how the machine's keyboard buffer is emptied after a shell (the
+// host sets it with the machine it presents; nothing is emptied without).
+void con_set_keyboard_flush(void (*flush)());
 
 // Host side: one key from the terminal on the standard input, read raw and
 // unechoed; 'n' when the standard input is not a terminal or is closed.

@@ -1,7 +1,7 @@
 // The object store: append, compaction, clearing and the text conversions.
 #include "model/store.h"
 
-#include "edit/refnum.h"
+#include "model/refnum.h"
 #include "library/library.h"
 
 uint8_t store_buffer[STORE_CAPACITY];

@@ -47,8 +47,13 @@ int in_read_event(InputEvent& ev);
 // Escape, both bytes of a double-byte character); no movement is reported;
 // function keys do not start macros.
 int in_read_text_event(InputEvent& ev);
-// 1200 Hz for 50 ms on the speaker unless NOBEEP is set.
+// 1200 Hz for 50 ms on the speaker unless the beep is muted.
 void in_beep();
+// The user's "no beep" choice: in_beep reads *mute each time (the editor
+// points it at its NOBEEP setting at start-up); nullptr, the default, never
+// mutes.
+void in_set_beep_mute(const bool* mute);
+bool in_beep_muted();
 
 // True once after the user asked to end the program from outside it (the
 // window's close button); the main loop then asks what File > Quit asks.
@@ -64,9 +69,14 @@ bool mouse_is_present();
 // Empties all 36 slots (start-up, before KW.CFG is read) and the playback
 // stack.
 void macro_clear_all();
+// Where macro texts are kept: take(n) returns n bytes that stay valid for
+// the run, or nullptr when none are left (the editor passes the scratch
+// arena's arena_alloc at start-up). Without one every definition fails with
+// "no memory".
+void macro_set_storage(std::uint8_t* (*take)(std::uint16_t n));
 // Parses the macro text (already upper case, no blanks) into slot 0..35.
 // 0 = defined, 1 = slot out of range, 2 = more than 80 events, 3 = no memory
-// (slot left empty). Storage comes from the scratch arena and is kept.
+// (slot left empty). The storage is taken as set above and kept.
 int macro_define(int slot, const char* text);
 // Pushes slot's macro on the playback stack; nothing for an empty slot; beeps
 // and starts nothing when the stack would reach 128 entries.

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "machine/clock.h"
 #include "machine/console.h"
 #include "machine/dosfs.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "config/settings.h"
-#include "model/arena.h"
+#include "base/settings.h"
+#include "base/arena.h"
 #include "platform/gr.h"
 #include "platform/input.h"
 #include "ui/dialog.h"

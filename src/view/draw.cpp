@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "model/hit.h"
 #include "model/store.h"
 #include "library/library.h"

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "library/library.h"
-#include "model/arena.h"
+#include "base/arena.h"
 #include "model/hit.h"
 #include "model/store.h"
 #include "view/draw_util.h"

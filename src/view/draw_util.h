@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "platform/gr.h"
 #include "view/draw.h"
 #include "view/view.h"

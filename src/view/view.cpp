@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "model/store.h"
 #include "platform/gr.h"
 #include "platform/input.h"

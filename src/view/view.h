@@ -21,7 +21,7 @@ constexpr int SHEET_DEFAULT = 2;
 constexpr std::array<int16_t, SHEET_COUNT> SHEET_WIDTH = {640, 1000, 1600, 2000, 3000};
 constexpr std::array<int16_t, SHEET_COUNT> SHEET_HEIGHT = {400, 750, 1200, 1500, 2000};
 
-// The chosen size is the setting SHEET (config/settings.h), 0..4.
+// The chosen size is the setting SHEET (base/settings.h), 0..4.
 extern int16_t sheet_max_x;  // width - 1
 extern int16_t sheet_max_y;  // height - 1
 

@@ -10,8 +10,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "../support/module_reset.h"
 #include "config/config.h"
-#include "config/settings.h"
+#include "base/settings.h"
 #include "library/library.h"
 #include "machine/console.h"
 #include "platform/input.h"
@@ -28,10 +29,7 @@ struct LineCase {
 
 class ConfigLine : public ::testing::Test {
 protected:
-    void SetUp() override {
-        settings_reset();
-        macro_clear_all();
-    }
+    void SetUp() override { editor_modules_reset(); }
 };
 
 TEST_F(ConfigLine, StatementsSetTheirSettings) {
@@ -126,8 +124,7 @@ class ConfigFile : public ::testing::Test {
 protected:
     fs::path dir, old;
     void SetUp() override {
-        settings_reset();
-        macro_clear_all();
+        editor_modules_reset();
         con_clear_keys();
         old = fs::current_path();
         dir = fs::temp_directory_path() / ("kwcfg_" + std::to_string(::getpid()) + "_" +

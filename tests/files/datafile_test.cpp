@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "files/datafile.h"
 #include "files_fixture.h"
 #include "library/library.h"

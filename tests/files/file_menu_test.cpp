@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "machine/host_hooks.h"
-#include "machine/vga.h"
+#include "machine/pcat/vga.h"
 #include "platform/gr.h"
 #include "view/draw.h"
 #include "view/view.h"
 #include "files/file_menu.h"
 #include "files_fixture.h"
 #include "machine/console.h"
-#include "model/arena.h"
+#include "base/arena.h"
 #include "model/store.h"
 #include "ui/dialog.h"
 

@@ -13,15 +13,15 @@
 #include <fstream>
 #include <iterator>
 
-#include "config/settings.h"
-#include "edit/refnum.h"
+#include "base/settings.h"
+#include "model/refnum.h"
 #include "files/datafile.h"
 #include "files/file_menu.h"
 #include "library/library.h"
 #include "machine/clock.h"
 #include "machine/host_hooks.h"
-#include "machine/vga.h"
-#include "model/arena.h"
+#include "machine/pcat/vga.h"
+#include "base/arena.h"
 #include "model/store.h"
 #include "platform/font.h"
 #include "platform/gr.h"

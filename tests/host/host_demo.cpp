@@ -19,7 +19,7 @@
 #include "host/host.h"
 #include "machine/console.h"
 #include "machine/host_hooks.h"
-#include "machine/speaker.h"
+#include "machine/pcat/speaker.h"
 #include "platform/gr.h"
 #include "platform/input.h"
 

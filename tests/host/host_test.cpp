@@ -25,9 +25,9 @@
 #include "machine/clock.h"
 #include "machine/console.h"
 #include "machine/host_hooks.h"
-#include "machine/keyboard_bios.h"
-#include "machine/mouse_driver.h"
-#include "machine/vga.h"
+#include "machine/pcat/keyboard_bios.h"
+#include "machine/pcat/mouse_driver.h"
+#include "machine/pcat/vga.h"
 #include "platform/input.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "library/library.h"
 #include "libfixture.h"
 #include "machine/dosfs.h"

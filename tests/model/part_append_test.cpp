@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "edit/refnum.h"
+#include "model/refnum.h"
 #include "library/libformat.h"
 #include "library/library.h"
 #include "model/hit.h"

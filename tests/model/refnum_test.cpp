@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "edit/refnum.h"
+#include "model/refnum.h"
 #include "model/store.h"
 
 namespace {

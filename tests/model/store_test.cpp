@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "edit/refnum.h"
+#include "model/refnum.h"
 #include "model/store.h"
 
 namespace {

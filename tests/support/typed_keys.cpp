@@ -1,15 +1,13 @@
 #include "typed_keys.h"
 
+#include "module_reset.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 
-#include "config/settings.h"
 #include "machine/clock.h"
 #include "machine/host_hooks.h"
-#include "machine/vga.h"
-#include "model/arena.h"
-#include "platform/font.h"
 #include "platform/gr.h"
 #include "platform/input.h"
 #include "ui/dialog.h"
@@ -107,12 +105,8 @@ void emulated_screen_open(int dry_limit) {
 }
 
 void emulated_screen_reset() {
-    settings_reset();
+    editor_modules_reset();
     clock_set_virtual(true);
-    arena_init();
-    macro_clear_all();
-    font_reset_table();
-    vga_reset();
     gr_open();
     text_upper_mode = false;
     text_digits_mode = false;

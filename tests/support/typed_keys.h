@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/keyboard_bios.h"
+#include "machine/pcat/keyboard_bios.h"
 
 struct TypedKey {
     KbdPair pair{};

@@ -6,13 +6,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "machine/clock.h"
-#include "machine/speaker.h"
-#include "machine/vga.h"
+#include "machine/pcat/speaker.h"
+#include "machine/pcat/vga.h"
 #include "platform/gr.h"
 #include "ui/dialog.h"
-#include "ui_fixture.h"
+#include "../support/ui_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
-#include "model/arena.h"
-#include "machine/vga.h"
+#include "base/settings.h"
+#include "base/arena.h"
+#include "machine/pcat/vga.h"
 #include "platform/gr.h"
 #include "ui/menu.h"
-#include "ui_fixture.h"
+#include "../support/ui_fixture.h"
 
 namespace {
 

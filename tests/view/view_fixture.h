@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "../support/module_reset.h"
+#include "base/settings.h"
 #include "library/library.h"
-#include "machine/vga.h"
-#include "model/arena.h"
+#include "machine/pcat/vga.h"
+#include "base/arena.h"
 #include "model/store.h"
 #include "platform/font.h"
 #include "platform/gr.h"
@@ -250,13 +251,7 @@ inline std::vector<uint8_t> build_library(const std::vector<PartSpec>& parts,
 class ViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vga_reset();
-        settings_reset();
-        font_reset_table();
-        font_build_rotated();
-        store_clear();
-        library_clear_all();
-        arena_init();
+        editor_modules_reset();
         svga_requested = false;
         gr_open();
         cursor_forget();

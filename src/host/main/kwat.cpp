@@ -1,5 +1,5 @@
 // kwat: the editor for the PC/AT, in a window or headless.
 #include "host/host.h"
-#include "model/kw_main.h"
+#include "app/kw_main.h"
 
 int main(int argc, char** argv) { return host_run(argc, argv, kw_main, HOST_PCAT); }

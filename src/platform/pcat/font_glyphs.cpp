@@ -9,7 +9,7 @@
 #include "machine/console.h"
 #include "machine/dosfs.h"
 #include "machine/font16.h"
-#include "machine/vga.h"
+#include "machine/pcat/vga.h"
 #include "platform/font.h"
 
 namespace {

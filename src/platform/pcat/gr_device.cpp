@@ -1,6 +1,6 @@
 // PC/AT graphics device: mode selection, geometry, the clip rectangle and
 // the current colour.
-#include "machine/vga.h"
+#include "machine/pcat/vga.h"
 #include "platform/font.h"
 #include "platform/gr.h"
 #include "platform/pcat/gr_internal.h"

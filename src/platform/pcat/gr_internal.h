@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "machine/vga.h"
+#include "machine/pcat/vga.h"
 #include "platform/gr.h"
 
 extern ClipRect gr_clip;

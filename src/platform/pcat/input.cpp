@@ -2,14 +2,13 @@
 // positions turned into InputEvents, with key macros played back first.
 #include <algorithm>
 
-#include "config/settings.h"
 #include "machine/clock.h"
 #include "machine/host_hooks.h"
-#include "machine/keyboard_bios.h"
-#include "machine/mouse_driver.h"
-#include "machine/speaker.h"
+#include "machine/pcat/keyboard_bios.h"
+#include "machine/pcat/mouse_driver.h"
+#include "machine/pcat/speaker.h"
 #include "platform/input.h"
-#include "platform/pcat/macro_playback.h"
+#include "platform/macro_playback.h"
 
 namespace {
 
@@ -196,7 +195,7 @@ int in_read_text_event(InputEvent& ev) {
 }
 
 void in_beep() {
-    if (NOBEEP) return;
+    if (in_beep_muted()) return;
     spk_tone_on(1200);
     clock_delay_ms(50);
     spk_tone_off();
