@@ -26,6 +26,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+
+#include "machine/safe_file.h"  // datafile_fail_after_bytes, the writers' test seam
 
 constexpr int DATAFILE_HEADER_SIZE = 60;
 constexpr int DATAFILE_MAX_RECORD = 256;
@@ -47,6 +50,11 @@ struct DataOffset {
 // complete, so a failed save leaves the earlier file as it was.
 int datafile_write(const char* name, const DataOffset* offset, int selected_only);
 
+// Writes the whole drawing to path as it stands, through the same safe
+// writer as a save, but asking nothing and showing nothing: no overwrite
+// question, no backup, no pin-information file. 0, -103 or -106.
+int datafile_write_quiet(const std::string& path);
+
 // Reads the records of an open data file (positioned at its start) and
 // appends them to the store, shifted by offset when given (then the header's
 // sheet size is ignored). The caller empties the store first for a whole
@@ -57,6 +65,3 @@ int datafile_read_records(std::FILE* f, const DataOffset* offset);
 // Returns 0, -103 (cannot create) or -106 (write failed).
 int write_pin_file(const char* path);
 
-// Test seam: when >= 0, the data-file and pin-file writers fail once this
-// many more bytes have been written. -1 (the default) disables it.
-extern long datafile_fail_after_bytes;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/settings.h"
 #include "machine/clock.h"
@@ -233,6 +234,23 @@ int text_input_field(int x, int y, int width, int max_len, char* buffer) {
     if (width < 4 || width > TEXT_MAX || max_len < width) return 0;
     if (std::strlen(buffer) > static_cast<std::size_t>(max_len)) return 0;
     return edit_line(x, y, width, max_len, buffer);
+}
+
+// A longer name than the field (a path given on the command line) is shown
+// by its end and may be edited up to its own length; other names are held
+// to the field's 40 characters.
+int ask_file_name(const char* title, std::string& text) {
+    constexpr int FIELD = 40;    // characters typed for a file name
+    constexpr int FIELD_X = 80;  // after "filename? "
+    menu_bar(false, title, 0, nullptr, nullptr);
+    prompt_line("filename? ");
+    const std::size_t max_len = std::max<std::size_t>(FIELD, text.size());
+    std::vector<char> buf(max_len + 1, 0);
+    std::memcpy(buf.data(), text.data(), text.size());
+    int r = text_input_field(FIELD_X, 10, FIELD, static_cast<int>(max_len), buf.data());
+    if (r < 0) return r;
+    text = buf.data();
+    return 0;
 }
 
 namespace {
