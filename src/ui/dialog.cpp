@@ -10,6 +10,7 @@
 #include "base/settings.h"
 #include "machine/clock.h"
 #include "machine/console.h"
+#include "machine/dos_chars.h"
 #include "machine/dosfs.h"
 #include "platform/gr.h"
 #include "platform/input.h"
@@ -27,11 +28,6 @@ constexpr int KANJI_MAX = 255;
 constexpr const char* LOG_NAME = "KW2.$ER";
 
 std::FILE* log_file = nullptr;
-
-char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool sjis_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool sjis_trail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 // Room in 8-dot cells: the menu area is x 0..511, and hit_any_key puts
 // "Hit any key." 20 dots after its message.
@@ -151,7 +147,7 @@ int edit_line(int x, int y, int width, int max_len, char* buffer) {
     int n = static_cast<int>(std::strlen(buffer));
     const std::string kept(buffer, static_cast<std::size_t>(n));
     if (text_upper_mode)
-        for (int i = 0; i < n; ++i) buffer[i] = to_upper(buffer[i]);
+        for (int i = 0; i < n; ++i) buffer[i] = ascii_upper(buffer[i]);
 
     auto cell = [&](int i) { return static_cast<int16_t>(x + 8 * i); };
     auto caret_x = [&] { return n > width ? cell(width) : cell(n); };
@@ -207,7 +203,7 @@ int edit_line(int x, int y, int width, int max_len, char* buffer) {
         if (n == max_len) continue;
         if (text_digits_mode && (c < '0' || c > '9')) continue;
         char ch = static_cast<char>(c);
-        if (text_upper_mode) ch = to_upper(ch);
+        if (text_upper_mode) ch = ascii_upper(ch);
         buffer[n] = ch;
         buffer[n + 1] = 0;
         if (n + 1 > width) {
