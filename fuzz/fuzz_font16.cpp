@@ -1,80 +1,59 @@
-// Arbitrary bytes as the Unifont hex file behind the 16-dot font service:
-// every line is parsed or skipped without reading outside it, and the read
-// routines answer every code with a glyph or a blank buffer.
-//
-// The bytes are written to a file in a private directory, which the service
-// reads again after each change of path.
+// The 16-dot font file reader: any bytes as a Unifont hex file, then every
+// single-byte code and a spread of double-byte codes read through both
+// routines the service hands out. A routine must fill exactly its cell and
+// report a glyph it does not have with a blank cell.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "machine/font16.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path private_dir;
-
-bool make_private_dir() {
-    std::string tmpl = (fs::temp_directory_path() / "kwfuzzfont_XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) return false;
-    private_dir = tmpl;
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(private_dir, ec);
-    });
-    return true;
+void check(bool ok) {
+    if (!ok) std::abort();
 }
 
-// Double-byte codes tried on every run: the first and last of the ranges
-// that have characters, and some that have none.
-constexpr uint16_t WIDE_CODES[] = {0x8140, 0x817E, 0x8180, 0x829F, 0x82A0, 0x889F, 0x9FFC,
-                                   0xE040, 0xEAA4, 0xFC4B, 0x0000, 0x00FF, 0x813F, 0xFFFF};
-
-bool blank(const uint8_t* b, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        if (b[i]) return false;
-    return true;
-}
-
-void check(Font16Routine read, uint16_t code, std::size_t bytes) {
-    uint8_t buf[40];
-    for (uint8_t& b : buf) b = 0xEE;
-    const int16_t r = read(code, buf);
-    if (r != 0 && r != 1) __builtin_trap();
-    if (r == 1 && !blank(buf, bytes)) __builtin_trap();
-    for (std::size_t i = bytes; i < sizeof buf; ++i)
-        if (buf[i] != 0xEE) __builtin_trap();  // wrote past the glyph
+void read_all(Font16Routine read, int bytes, uint16_t code) {
+    uint8_t cell[40];
+    for (uint8_t& b : cell) b = 0xA5;
+    const int16_t r = read(code, cell);
+    check(r == 0 || r == 1);
+    bool blank = true;
+    for (int i = 0; i < bytes; ++i) blank &= cell[i] == 0;
+    if (r == 1) check(blank);
+    for (int i = bytes; i < 40; ++i) check(cell[i] == 0xA5);  // nothing past the cell
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = make_private_dir();
-    if (!ready) std::abort();
-    const fs::path file = private_dir / "font.hex";
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out) std::abort();
+    static const std::string path = "/tmp/kw-fuzz-font16-" + std::to_string(::getpid()) + ".hex";
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
     }
-    font16_set_path(file.string());
-
+    font16_set_path(path);
     Font16Routine narrow = nullptr, wide = nullptr;
     const uint8_t a = font16_query(0, 0x0810, narrow);
     const uint8_t b = font16_query(1, 0x1010, wide);
-    if ((a == 0) != (narrow != nullptr) || (b == 0) != (wide != nullptr)) __builtin_trap();
+    // A file without a single glyph line offers no service.
+    check(a == 0 ? narrow != nullptr : (a == 0x86 && narrow == nullptr));
+    check(b == 0 ? wide != nullptr : (b == 0x86 && wide == nullptr));
     if (narrow)
-        for (int c = 0; c < 256; ++c) check(narrow, static_cast<uint16_t>(c), 16);
+        for (int c = 0; c < 256; ++c) read_all(narrow, 16, uint16_t(c));
+    // The codes the input names and a fixed spread over both lead ranges.
     if (wide) {
-        for (uint16_t c : WIDE_CODES) check(wide, c, 32);
-        // Codes named by the input itself, so that glyphs it defines are found.
-        for (std::size_t i = 0; i + 1 < size && i < 64; i += 2)
-            check(wide, static_cast<uint16_t>(data[i] << 8 | data[i + 1]), 32);
+        for (size_t i = 0; i + 1 < size && i < 64; i += 2)
+            read_all(wide, 32, uint16_t(data[i] << 8 | data[i + 1]));
+        for (uint16_t c = 0x8140; c < 0xFCFC; c = uint16_t(c + 0x0301)) read_all(wide, 32, c);
     }
+    check(font16_query(0, 0x1234, narrow) == 0x86 && narrow == nullptr);
+    font16_set_path("");
+    std::remove(path.c_str());
     return 0;
 }
