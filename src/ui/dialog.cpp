@@ -106,7 +106,18 @@ std::string fit_text(const char* text, int chars) {
     return MARK + s.substr(static_cast<std::size_t>(len - (chars - 3)));
 }
 
+namespace {
+void (*message_sink)(const char*) = nullptr;
+}  // namespace
+
+void ui_set_message_sink(void (*sink)(const char* message)) { message_sink = sink; }
+
 int hit_any_key(const char* message) {
+    if (message_sink) {
+        message_sink(message);
+        log_line(message);
+        return EV_KEY;
+    }
     {
         WholeScreenClip clip;
         const std::string shown = fit_text(message, HIT_ANY_KEY_CHARS);
@@ -123,6 +134,11 @@ int hit_any_key(const char* message) {
 }
 
 void flash_message(const char* message) {
+    if (message_sink) {
+        message_sink(message);
+        log_line(message);
+        return;
+    }
     WholeScreenClip clip;
     message_row(fit_text(message, ROW_CHARS));
     in_beep();
