@@ -243,12 +243,6 @@ int macro_slot(const char* word) {
     return -1;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-
 }  // namespace
 
 int config_line(const char* line) {
@@ -274,7 +268,7 @@ int config_line(const char* line) {
 }
 
 int config_read(int argc, char** argv) {
-    std::unique_ptr<std::FILE, FileCloser> f(dos_open("KW.CFG"));
+    DosFile f(dos_open("KW.CFG"));
     if (!f) {
         std::string dir = dos_program_dir();
         if (dir.empty() && argc > 0 && argv[0]) {

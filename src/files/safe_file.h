@@ -1,8 +1,8 @@
 // Writing a file so that a failure never costs the file it replaces: the
 // bytes go to a temporary file beside the target, which is moved over the
 // target only once everything was written. Used by the data-file and
-// pin-information writers; the test seam datafile_fail_after_bytes
-// (datafile.h) makes safe_put fail part way.
+// pin-information writers. Tests make safe_put fail part way through the
+// writer hook below.
 #pragma once
 
 #include <cstddef>
@@ -37,3 +37,8 @@ struct SafeFile {
 
 // Writes n bytes: 0 or -106.
 int safe_put(std::FILE* f, const void* data, std::size_t n);
+
+// Test hook: when set, safe_put writes through writer, which returns the
+// bytes it wrote (fewer than n is a failed write); nullptr restores fwrite.
+using SafeWriter = std::size_t (*)(const void* data, std::size_t n, std::FILE* f);
+void safe_file_set_writer(SafeWriter writer);

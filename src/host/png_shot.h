@@ -1,7 +1,7 @@
 // Screenshots as PNG files: colour type 3 (palette) with the 16 colours of
 // the default VGA palette, so that a pixel's palette index is its VGA colour
-// number, and the image has the screen's size. Used by both hosts and by
-// tests, which read shots back by palette index.
+// number, and the image has the screen's size. Used by both hosts; tests
+// read shots back by palette index (tests/support/png_read.h).
 #pragma once
 
 #include <array>
@@ -16,7 +16,3 @@ int png_write_indexed(const std::string& path, int width, int height, const std:
                       const PngPalette& palette);
 // The emulated screen as it is now. 0 or -1.
 int png_write_screen(const std::string& path);
-// Reads a palette PNG (bit depth 1..8) into indices. 0 or -1 (not a palette
-// image, or unreadable). palette may be null.
-int png_read_indexed(const std::string& path, int* width, int* height, std::vector<std::uint8_t>& pixels,
-                     std::vector<std::array<std::uint8_t, 3>>* palette);

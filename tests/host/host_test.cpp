@@ -17,6 +17,7 @@
 #include "../support/child_run.h"
 #include "host/headless.h"
 #include "host/host.h"
+#include "../support/png_read.h"
 #include "host/png_shot.h"
 #include "host/script.h"
 #include "host/sdl_host.h"
