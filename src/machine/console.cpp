@@ -11,13 +11,17 @@
 namespace {
 std::deque<int> queued;
 void (*keyboard_flush)() = nullptr;
+std::FILE* output = nullptr;
 }
+
+void con_set_output(std::FILE* f) { output = f; }
 
 void con_set_keyboard_flush(void (*flush)()) { keyboard_flush = flush; }
 
 void con_write(const char* text) {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
+    std::FILE* f = output ? output : stdout;
+    std::fputs(text, f);
+    std::fflush(f);
 }
 
 void con_error(const char* text) {

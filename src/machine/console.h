@@ -10,9 +10,14 @@
 // come first. Around a shell the SDL window is hidden and shown again.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 void con_write(const char* text);
+// Where con_write goes: the standard output unless set (nullptr sets it
+// back). A tool whose standard output carries its result sends the
+// console's lines to the standard error.
+void con_set_output(std::FILE* f);
 void con_error(const char* text);
 // Blocks for one key; returns its character code (0..255).
 int con_read_key();

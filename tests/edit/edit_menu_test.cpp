@@ -6,6 +6,7 @@
 #include "base/settings.h"
 #include "edit/edit_menu.h"
 #include "edit/edit_select.h"
+#include "../support/fail_writes.h"
 #include "edit_fixture.h"
 #include "files/datafile.h"
 #include "model/store.h"
@@ -288,12 +289,13 @@ TEST_F(EditMenu, ExportThatCannotBeWrittenKeepsTheOldFile) {
     put(junction(240, 150));
     put_file("OLD.KW2", cat({header(2), junction(70, 70)}));
     const Bytes old = file_bytes("OLD.KW2");
-    datafile_fail_after_bytes = 70;
+    fail_writes_after(70);
     EXPECT_EQ(edit(230, 140,
                    join({{ch('B')}, repeat(KK_RIGHT, 1), repeat(KK_DOWN, 1), {ch('X')},
                          repeat(KK_BS, 4), keys_text("OLD"), {enter(), ch('Y'), enter()},
                          {esc()}})),
               -1);
+    fail_writes_after(-1);
     EXPECT_EQ(file_bytes("OLD.KW2"), old);
     EXPECT_NE(messages().find("File write error."), std::string::npos);
     EXPECT_EQ(dir_files(), (std::vector<std::string>{"OLD.KW2"}));

@@ -1,0 +1,154 @@
+#include "tools/kwnet/kwnet.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/records.h"
+#include "base/settings.h"
+#include "config/config_file.h"
+#include "files/datafile_format.h"
+#include "library/library.h"
+#include "machine/console.h"
+#include "machine/dosfs.h"
+#include "model/store.h"
+#include "tools/kwnet/netlist.h"
+#include "tools/kwnet/netlist_out.h"
+
+namespace {
+
+void say(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+int usage() {
+    say("usage: kwnet DRAWING.KW2 [-f generic|kicad|spice] [-o OUT]");
+    return KWNET_USAGE;
+}
+
+std::size_t read_file(void* ctx, uint8_t* dest, std::size_t n) {
+    return std::fread(dest, 1, n, static_cast<std::FILE*>(ctx));
+}
+
+// The LIB lines of KW.CFG, loaded as the editor loads them at start-up;
+// the loader's lines go to the standard error. A library that cannot be
+// loaded ends the reading as it ends the editor's start-up.
+int load_configured_libraries(const char* argv0) {
+    DosFile f(config_open(argv0));
+    if (!f) {
+        say("Can not open \"KW.CFG\".");
+        return 0;
+    }
+    char piece[CFG_PIECE + 1];
+    bool last = false;
+    while (config_next_piece(f.get(), piece, &last)) {
+        ConfigWords words;
+        config_split_line(piece, words);
+        if (words.count >= 2 && std::strcmp(words.w[0], "LIB") == 0) {
+            std::string path = config_lib_path(words.w[1]);
+            if (library_load(path.c_str(), 0) < 0) {
+                say("Error. KW.CFG");
+                return -1;
+            }
+        }
+        if (last) break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int kwnet_read_drawing(const char* name) {
+    const std::string path = dos_upper(dos_default_extension(name, DATAFILE_EXT));
+    DosFile f(dos_open(path));
+    store_clear();
+    if (!f) {
+        say("Can not open \"" + path + "\".");
+        return -103;
+    }
+    DataFileReader reader{DataSource{read_file, f.get()}};
+    DataRecord got;
+    int result = 0;
+    for (;;) {
+        int kind = datafile_read_next(reader, got);
+        if (kind == DATAFILE_END) break;
+        if (kind < 0) {
+            result = kind;
+            break;
+        }
+        if (kind == DATAFILE_HEADER_RECORD) {
+            if (got.first_header && !got.known_version) result = DATAFILE_MALFORMED;
+            continue;
+        }
+        if (rec_type(got.rec) == OBJ_PART) {
+            int16_t slot = 0, index = 0;
+            if (library_find_part(got.part_name, &slot, &index) != 0) {
+                say(std::string("Not found \"") + got.part_name + "\".");
+                continue;
+            }
+            wr16(&got.rec[PART_SLOT], slot);
+            wr16(&got.rec[PART_NUMBER], index);
+        }
+        if (!store_append(got.rec)) {
+            result = -109;
+            break;
+        }
+    }
+    if (result != 0) say(std::to_string(result) + " Read error. \"" + path + "\".");
+    return result;
+}
+
+int kwnet_main(int argc, char** argv) {
+    const char* drawing = nullptr;
+    const char* format = "generic";
+    const char* out_path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-f" || a == "-o") {
+            if (i + 1 >= argc) return usage();
+            (a == "-f" ? format : out_path) = argv[++i];
+        } else if (a.size() > 1 && a[0] == '-') {
+            return usage();
+        } else if (drawing) {
+            return usage();
+        } else {
+            drawing = argv[i];
+        }
+    }
+    const std::string f = format;
+    if (!drawing || (f != "generic" && f != "kicad" && f != "spice")) return usage();
+
+    // The console lines of the library loader must not mix with a netlist
+    // on the standard output, and the part names are not listed.
+    con_set_output(stderr);
+    LIB_PRINT_INH = true;
+    library_clear_all();
+    if (load_configured_libraries(argc > 0 ? argv[0] : nullptr) != 0) return KWNET_FILE_ERROR;
+    if (kwnet_read_drawing(drawing) != 0) return KWNET_FILE_ERROR;
+
+    Netlist net;
+    net_build(net);
+    for (const NetWarning& w : net.warnings) say("Warning: " + w.text);
+
+    const std::string source = dos_upper(dos_default_extension(drawing, DATAFILE_EXT));
+    const std::string text = f == "kicad" ? net_format_kicad(net, source)
+                             : f == "spice" ? net_format_spice(net, source)
+                                            : net_format_generic(net);
+    std::FILE* out = stdout;
+    DosFile file;
+    if (out_path) {
+        file.reset(std::fopen(out_path, "wb"));
+        if (!file) {
+            say(std::string("File \"") + out_path + "\" open error.");
+            return KWNET_FILE_ERROR;
+        }
+        out = file.get();
+    }
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
+        say("File write error.");
+        return KWNET_FILE_ERROR;
+    }
+    if (file && std::fclose(file.release()) != 0) {
+        say("File write error.");
+        return KWNET_FILE_ERROR;
+    }
+    return KWNET_OK;
+}
