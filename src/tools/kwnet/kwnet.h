@@ -11,6 +11,10 @@
 // written.
 #pragma once
 
+#include <cstdio>
+
+#include "files/datafile_format.h"
+
 constexpr int KWNET_OK = 0;
 constexpr int KWNET_USAGE = 1;
 constexpr int KWNET_FILE_ERROR = 255;
@@ -22,3 +26,8 @@ int kwnet_main(int argc, char** argv);
 // with "Not found". Returns 0 or the data file's code (-103 cannot open,
 // -105, -109, -110), with its message on the standard error.
 int kwnet_read_drawing(const char* path);
+
+// The same from any source of data-file bytes, "Not found" lines going to
+// messages (nullptr: none). The store is emptied first; the records read
+// before an error stay in it.
+int kwnet_load_records(DataSource source, std::FILE* messages);

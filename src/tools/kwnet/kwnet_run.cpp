@@ -56,24 +56,15 @@ int load_configured_libraries(const char* argv0) {
 
 }  // namespace
 
-int kwnet_read_drawing(const char* name) {
-    const std::string path = dos_upper(dos_default_extension(name, DATAFILE_EXT));
-    DosFile f(dos_open(path));
+int kwnet_load_records(DataSource source, std::FILE* messages) {
     store_clear();
-    if (!f) {
-        say("Can not open \"" + path + "\".");
-        return -103;
-    }
-    DataFileReader reader{DataSource{read_file, f.get()}};
+    DataFileReader reader{source};
     DataRecord got;
     int result = 0;
     for (;;) {
         int kind = datafile_read_next(reader, got);
-        if (kind == DATAFILE_END) break;
-        if (kind < 0) {
-            result = kind;
-            break;
-        }
+        if (kind == DATAFILE_END) return result;
+        if (kind < 0) return kind;
         if (kind == DATAFILE_HEADER_RECORD) {
             if (got.first_header && !got.known_version) result = DATAFILE_MALFORMED;
             continue;
@@ -81,17 +72,25 @@ int kwnet_read_drawing(const char* name) {
         if (rec_type(got.rec) == OBJ_PART) {
             int16_t slot = 0, index = 0;
             if (library_find_part(got.part_name, &slot, &index) != 0) {
-                say(std::string("Not found \"") + got.part_name + "\".");
+                if (messages) std::fprintf(messages, "Not found \"%s\".\n", got.part_name);
                 continue;
             }
             wr16(&got.rec[PART_SLOT], slot);
             wr16(&got.rec[PART_NUMBER], index);
         }
-        if (!store_append(got.rec)) {
-            result = -109;
-            break;
-        }
+        if (!store_append(got.rec)) return -109;
     }
+}
+
+int kwnet_read_drawing(const char* name) {
+    const std::string path = dos_upper(dos_default_extension(name, DATAFILE_EXT));
+    DosFile f(dos_open(path));
+    if (!f) {
+        store_clear();
+        say("Can not open \"" + path + "\".");
+        return -103;
+    }
+    int result = kwnet_load_records(DataSource{read_file, f.get()}, stderr);
     if (result != 0) say(std::to_string(result) + " Read error. \"" + path + "\".");
     return result;
 }
@@ -126,7 +125,10 @@ int kwnet_main(int argc, char** argv) {
 
     Netlist net;
     net_build(net);
-    for (const NetWarning& w : net.warnings) say("Warning: " + w.text);
+    // One write for all warnings: the standard error is unbuffered.
+    std::string warnings;
+    for (const NetWarning& w : net.warnings) warnings += "Warning: " + w.text + "\n";
+    std::fputs(warnings.c_str(), stderr);
 
     const std::string source = dos_upper(dos_default_extension(drawing, DATAFILE_EXT));
     const std::string text = f == "kicad" ? net_format_kicad(net, source)

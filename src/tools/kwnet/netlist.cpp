@@ -7,6 +7,7 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "base/records.h"
@@ -31,7 +32,6 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
-bool point_less(Point a, Point b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
 
 struct Seg {
     Point a, b;
@@ -140,6 +140,7 @@ struct Symbol {
     uint8_t device = 0;
     bool power = false;   // reference prefix "-": names a net, is not listed
     uint32_t record = 0;  // store index
+    uint32_t ref_id = 0;  // the same for every symbol with this reference
 };
 
 struct Pin {
@@ -158,10 +159,19 @@ struct NameMark {
 // ends of entries.
 enum EventKind : uint8_t { EV_WIRE_END, EV_PIN, EV_JUNCTION, EV_ENTRY_END };
 
+// Packed into one word that sorts by point, then kind, then id: the point
+// in the high 32 bits, the kind in bits 30..31, the id below (ids stay
+// under 2^30: at most 2 x 6300 wire ends, 512 pins per part).
 struct Event {
-    Point at;
-    EventKind kind;
-    uint32_t id;
+    uint64_t key;
+    static uint32_t point_key(Point p) { return uint32_t(uint16_t(p.x + 32768)) << 16 | uint16_t(p.y + 32768); }
+    static Event make(Point p, EventKind kind, uint32_t id) {
+        return {uint64_t(point_key(p)) << 32 | uint64_t(kind) << 30 | (id & 0x3FFFFFFF)};
+    }
+    Point at() const { return {int16_t(int(key >> 48) - 32768), int16_t(int((key >> 32) & 0xFFFF) - 32768)}; }
+    uint32_t point() const { return uint32_t(key >> 32); }
+    EventKind kind() const { return EventKind((key >> 30) & 3); }
+    uint32_t id() const { return uint32_t(key & 0x3FFFFFFF); }
 };
 
 std::string counted_text(const uint8_t* counted, int max) {
@@ -188,6 +198,7 @@ struct Builder {
     };
     std::vector<Text> texts;
     std::vector<NetWarning>* warnings = nullptr;
+    std::unordered_map<std::string, uint32_t> ref_ids;
 
     void warn(Point p, const std::string& text) { warnings->push_back({p.x, p.y, text + at_text(p)}); }
 
@@ -243,6 +254,7 @@ struct Builder {
         s.device = r[PART_DEVICE];
         s.power = std::strcmp(def.ref, POWER_PREFIX) == 0;
         s.record = record;
+        s.ref_id = ref_ids.emplace(s.ref, uint32_t(ref_ids.size())).first->second;
         const uint32_t id = uint32_t(symbols.size());
         symbols.push_back(std::move(s));
         const int n = part_pin_list(r, 0, PIN_TABLE_ENTRIES, pin_table);
@@ -341,24 +353,22 @@ void net_build(Netlist& out) {
     std::vector<Event> events;
     events.reserve(2 * W + P + b.junctions.size() + 2 * b.entries.size());
     for (uint32_t i = 0; i < W; ++i) {
-        events.push_back({b.wires[i].a, EV_WIRE_END, 2 * i});
-        events.push_back({b.wires[i].b, EV_WIRE_END, 2 * i + 1});
+        events.push_back(Event::make(b.wires[i].a, EV_WIRE_END, 2 * i));
+        events.push_back(Event::make(b.wires[i].b, EV_WIRE_END, 2 * i + 1));
     }
-    for (uint32_t i = 0; i < P; ++i) events.push_back({b.pins[i].at, EV_PIN, i});
-    for (uint32_t i = 0; i < b.junctions.size(); ++i) events.push_back({b.junctions[i], EV_JUNCTION, i});
+    for (uint32_t i = 0; i < P; ++i) events.push_back(Event::make(b.pins[i].at, EV_PIN, i));
+    for (uint32_t i = 0; i < b.junctions.size(); ++i) events.push_back(Event::make(b.junctions[i], EV_JUNCTION, i));
     for (uint32_t i = 0; i < b.entries.size(); ++i) {
-        events.push_back({b.entries[i][0], EV_ENTRY_END, 2 * i});
-        events.push_back({b.entries[i][1], EV_ENTRY_END, 2 * i + 1});
+        events.push_back(Event::make(b.entries[i][0], EV_ENTRY_END, 2 * i));
+        events.push_back(Event::make(b.entries[i][1], EV_ENTRY_END, 2 * i + 1));
     }
-    std::sort(events.begin(), events.end(), [](const Event& l, const Event& r) {
-        if (!(l.at == r.at)) return point_less(l.at, r.at);
-        return l.kind != r.kind ? l.kind < r.kind : l.id < r.id;
-    });
+    std::sort(events.begin(), events.end(), [](const Event& l, const Event& r) { return l.key < r.key; });
     auto group_at = [&](Point p) {
-        auto lo = std::lower_bound(events.begin(), events.end(), p,
-                                   [](const Event& e, Point q) { return point_less(e.at, q); });
+        const uint32_t k = Event::point_key(p);
+        auto lo = std::lower_bound(events.begin(), events.end(), k,
+                                   [](const Event& e, uint32_t q) { return e.point() < q; });
         auto hi = lo;
-        while (hi != events.end() && hi->at == p) ++hi;
+        while (hi != events.end() && hi->point() == k) ++hi;
         return std::make_pair(lo, hi);
     };
 
@@ -366,17 +376,17 @@ void net_build(Netlist& out) {
     for (size_t g = 0; g < events.size();) {
         size_t e = g;
         bool junction = false;
-        while (e < events.size() && events[e].at == events[g].at) junction |= events[e++].kind == EV_JUNCTION;
+        while (e < events.size() && events[e].point() == events[g].point()) junction |= events[e++].kind() == EV_JUNCTION;
         const bool several = e - g > 1;
         int64_t first = -1;
         for (size_t k = g; k < e; ++k) {
             const Event& ev = events[k];
             int64_t node = -1;
-            if (ev.kind == EV_WIRE_END) {
-                node = ev.id / 2;
-                if (several) end_touched[ev.id] = true;
-            } else if (ev.kind == EV_PIN) {
-                node = W + ev.id;
+            if (ev.kind() == EV_WIRE_END) {
+                node = ev.id() / 2;
+                if (several) end_touched[ev.id()] = true;
+            } else if (ev.kind() == EV_PIN) {
+                node = W + ev.id();
             }
             if (node < 0) continue;
             if (first < 0) first = node;
@@ -385,7 +395,7 @@ void net_build(Netlist& out) {
         if (junction) {
             // A junction joins every wire through its point, also where
             // it passes without ending.
-            const Point p = events[g].at;
+            const Point p = events[g].at();
             wire_grid.each_through(p, [&](uint32_t w) {
                 if (first < 0) first = w;
                 else nodes.join(uint32_t(first), w);
@@ -405,7 +415,7 @@ void net_build(Netlist& out) {
             if (bus < 0) continue;
             auto [lo, hi] = group_at(en[size_t(1 - k)]);
             for (auto it = lo; it != hi; ++it)
-                if (it->kind == EV_WIRE_END) bus_wires.push_back({it->id / 2, it->at});
+                if (it->kind() == EV_WIRE_END) bus_wires.push_back({it->id() / 2, it->at()});
             break;
         }
     }
@@ -415,7 +425,7 @@ void net_build(Netlist& out) {
     auto touch_end_at = [&](Point p) {
         auto [lo, hi] = group_at(p);
         for (auto it = lo; it != hi; ++it)
-            if (it->kind == EV_WIRE_END) end_touched[it->id] = true;
+            if (it->kind() == EV_WIRE_END) end_touched[it->id()] = true;
     };
     for (const auto& t : b.texts) {
         if (t.name.empty()) continue;
@@ -445,13 +455,18 @@ void net_build(Netlist& out) {
             if (!fresh) nodes.join(it->second, m.node);
         }
     }
+    // A package pin: the reference and the pin number without its hidden bit.
+    auto pin_key = [&](uint32_t i) {
+        return uint64_t(b.symbols[b.pins[i].symbol].ref_id) << 16 | uint16_t(b.pins[i].word & ~PIN_HIDDEN);
+    };
+    std::vector<std::string> pin_text(P);
+    for (uint32_t i = 0; i < P; ++i) pin_text[i] = net_pin_number_text(b.pins[i].word);
     // The pins of one package with the same number are one pin.
     {
-        std::map<std::pair<std::string, uint16_t>, uint32_t> package_pins;
+        std::unordered_map<uint64_t, uint32_t> package_pins;
         for (uint32_t i = 0; i < P; ++i) {
-            const Symbol& s = b.symbols[b.pins[i].symbol];
-            if (!listed(s)) continue;
-            auto [it, fresh] = package_pins.emplace(std::make_pair(s.ref, uint16_t(b.pins[i].word & ~PIN_HIDDEN)), W + i);
+            if (!listed(b.symbols[b.pins[i].symbol])) continue;
+            auto [it, fresh] = package_pins.emplace(pin_key(i), W + i);
             if (!fresh) nodes.join(it->second, W + i);
         }
     }
@@ -459,20 +474,17 @@ void net_build(Netlist& out) {
     // ---- nets ------------------------------------------------------------------------
     const uint32_t N = W + P;
     std::vector<int64_t> first_mark(N, -1);
+    std::set<std::pair<uint32_t, std::string>> reported;  // (net, further name)
     for (size_t k = 0; k < marks.size(); ++k) {
         const uint32_t root = nodes.find(marks[k].node);
         if (first_mark[root] < 0) {
             first_mark[root] = int64_t(k);
-        } else if (marks[size_t(first_mark[root])].name != marks[k].name) {
-            const NameMark& f = marks[size_t(first_mark[root])];
-            // Warn once per further name on the net.
-            bool seen = false;
-            for (size_t m = size_t(first_mark[root]) + 1; m < k && !seen; ++m)
-                seen = nodes.find(marks[m].node) == root && marks[m].name == marks[k].name;
-            if (!seen)
-                b.warn(marks[k].at, "two different names on one net: \"" + f.name + "\"" + at_text(f.at) + " and \"" +
-                                        marks[k].name + "\"");
+            continue;
         }
+        const NameMark& f = marks[size_t(first_mark[root])];
+        if (f.name != marks[k].name && reported.emplace(root, marks[k].name).second)
+            b.warn(marks[k].at, "two different names on one net: \"" + f.name + "\"" + at_text(f.at) + " and \"" +
+                                    marks[k].name + "\"");
     }
     // A net holds a wire, a name, or pins of two different package pins.
     std::vector<uint8_t> has_wire(N, 0);
@@ -487,16 +499,12 @@ void net_build(Netlist& out) {
         members[root].push_back(i);
         if (!has_wire[root]) order[root] = std::min(order[root], b.symbols[b.pins[i].symbol].record);
     }
-    auto pin_key = [&](uint32_t i) {
-        const Symbol& s = b.symbols[b.pins[i].symbol];
-        return std::make_pair(s.ref, uint16_t(b.pins[i].word & ~PIN_HIDDEN));
-    };
     std::vector<uint32_t> roots;
     for (uint32_t n = 0; n < N; ++n) {
         if (nodes.find(n) != n) continue;
         bool is_net = has_wire[n] || first_mark[n] >= 0;
         if (!is_net) {
-            std::set<std::pair<std::string, uint16_t>> distinct;
+            std::set<uint64_t> distinct;
             for (uint32_t i : members[n]) distinct.insert(pin_key(i));
             is_net = distinct.size() > 1;
         }
@@ -531,7 +539,7 @@ void net_build(Netlist& out) {
         net.named = first_mark[r] >= 0;
         for (uint32_t i : members[r]) {
             const Symbol& s = b.symbols[b.pins[i].symbol];
-            if (listed(s)) net.pins.push_back({s.ref, net_pin_number_text(b.pins[i].word)});
+            if (listed(s)) net.pins.push_back({s.ref, pin_text[i]});
         }
         std::sort(net.pins.begin(), net.pins.end(), pin_less);
         net.pins.erase(std::unique(net.pins.begin(), net.pins.end(), pin_same), net.pins.end());
@@ -542,21 +550,21 @@ void net_build(Netlist& out) {
 
     // ---- parts ----------------------------------------------------------------------------
     {
-        std::map<std::string, size_t> part_of;
+        std::vector<size_t> part_of(b.ref_ids.size(), SIZE_MAX);
         std::vector<std::vector<std::pair<NetPin, std::string>>> part_pins;
-        std::set<std::pair<std::string, uint16_t>> open_warned;
+        std::set<uint64_t> open_warned;
         for (uint32_t i = 0; i < P; ++i) {
             const Symbol& s = b.symbols[b.pins[i].symbol];
             const uint32_t root = nodes.find(W + i);
             const std::string& net = root_name[root];
             if (net.empty() && open_warned.insert(pin_key(i)).second)
                 b.warn(b.pins[i].at, "pin left open: " + (s.ref.empty() ? s.value : s.ref) + " pin " +
-                                          net_pin_number_text(b.pins[i].word));
+                                          pin_text[i]);
         }
         for (uint32_t k = 0; k < b.symbols.size(); ++k) {
             const Symbol& s = b.symbols[k];
-            if (!listed(s) || part_of.count(s.ref)) continue;
-            part_of[s.ref] = out.parts.size();
+            if (!listed(s) || part_of[s.ref_id] != SIZE_MAX) continue;
+            part_of[s.ref_id] = out.parts.size();
             NetPart p;
             p.ref = s.ref;
             p.value = s.value;
@@ -569,8 +577,7 @@ void net_build(Netlist& out) {
         for (uint32_t i = 0; i < P; ++i) {
             const Symbol& s = b.symbols[b.pins[i].symbol];
             if (!listed(s)) continue;
-            part_pins[part_of[s.ref]].push_back(
-                {NetPin{s.ref, net_pin_number_text(b.pins[i].word)}, root_name[nodes.find(W + i)]});
+            part_pins[part_of[s.ref_id]].push_back({NetPin{s.ref, pin_text[i]}, root_name[nodes.find(W + i)]});
         }
         for (size_t k = 0; k < out.parts.size(); ++k) {
             auto& list = part_pins[k];
