@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "config/config.h"
+#include "config/option_menu.h"
 #include "base/settings.h"
 #include "edit/attribute.h"
 #include "edit/edit_menu.h"
@@ -11,6 +12,7 @@
 #include "library/library.h"
 #include "machine/clock.h"
 #include "machine/console.h"
+#include "machine/host_hooks.h"
 #include "base/arena.h"
 #include "app/kw_main.h"
 #include "model/store.h"
@@ -41,9 +43,6 @@ constexpr int ITEM_GET = 2;
 
 bool libraries_loaded() { return library_count() > 0; }
 
-// Commands whose menus this build does not offer yet come straight back.
-int menu_not_built() { return 0; }
-
 // Runs the command of a main-menu hotkey; returns 1 when the program should
 // end (File > Quit confirmed).
 int main_dispatch(int key, bool get_enabled) {
@@ -56,7 +55,7 @@ int main_dispatch(int key, bool get_enabled) {
     case 'P': place_menu(); break;
     case 'E': edit_menu(); break;
     case 'Z': zoom_menu(); break;
-    case 'O': menu_not_built(); break;
+    case 'O': option_menu(); break;
     default: break;
     }
     return 0;
@@ -71,6 +70,10 @@ void main_loop(const char* title) {
         if (in_quit_requested()) {
             // The window was closed: ask what File > Quit asks.
             if (file_quit() == 1) return;
+            // A close while those questions were open answered them (its
+            // Shift+Escape cancelled); the request it raised is spent, so
+            // that the next close asks again.
+            in_quit_requested();
             redraw = true;
         }
         const bool get = libraries_loaded();
@@ -136,6 +139,8 @@ int kw_main(int argc, char** argv) {
     macro_clear_all();
     in_set_beep_mute(&NOBEEP);
 
+    // Ctrl+C or the end of the session must not cost unsaved work.
+    host_on_terminate(file_save_recovery);
     if (config_read(argc, argv) != 0) return EXIT_START_FAILED;
     if (ERROR_LOG) log_open();
     font_build_rotated();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "base/settings.h"
@@ -234,24 +235,41 @@ int config_line(const char* line) {
 }
 
 int config_read(int argc, char** argv) {
-    DosFile f(config_open(argc > 0 ? argv[0] : nullptr));
+    std::string path;
+    DosFile f(config_open(argc > 0 ? argv[0] : nullptr, &path));
     if (!f) {
         con_write("\aCan not open \"KW.CFG\". Continue? (y/n)\n");
         int key = con_read_key();
         return (key == 'y' || key == 'Y') ? 0 : 1;
     }
 
+    // Two places may hold a KW.CFG; when a line of it fails, the user is
+    // told which one was read (once).
+    bool named = false;
+    auto name_file = [&]() {
+        if (named) return;
+        named = true;
+        std::error_code ec;
+        std::string where = std::filesystem::absolute(dos_resolve(path), ec).lexically_normal().string();
+        if (ec) where = path;
+        con_end_line();
+        con_write(("KW.CFG read from \"" + where + "\".\n").c_str());
+    };
     bool warned = false;
     std::array<char, CFG_PIECE + 1> piece{};
     bool last = false;
     while (config_next_piece(f.get(), piece.data(), &last)) {
         int r = config_line(piece.data());
-        if (r == CFG_STOP) return 1;
+        if (r == CFG_STOP) {
+            name_file();
+            return 1;
+        }
         if (r == CFG_UNKNOWN) warned = true;
         if (last) break;
     }
     f.reset();
     if (warned) {
+        name_file();
         con_write("\aHit any key.");
         con_read_key();
     }

@@ -8,15 +8,22 @@ namespace {
 constexpr char CFG_EOF = 0x1A;
 }
 
-std::FILE* config_open(const char* argv0) {
-    std::FILE* f = dos_open("KW.CFG");
-    if (f) return f;
-    std::string dir = dos_program_dir();
-    if (dir.empty() && argv0) {
-        DosNameParts parts = dos_split_name(argv0);
-        dir = parts.drive + parts.dir;
+std::FILE* config_open(const char* argv0, std::string* path) {
+    std::string name = "KW.CFG";
+    std::FILE* f = dos_open(name);
+    if (!f) {
+        std::string dir = dos_program_dir();
+        if (dir.empty() && argv0) {
+            DosNameParts parts = dos_split_name(argv0);
+            dir = parts.drive + parts.dir;
+        }
+        if (!dir.empty()) {
+            name = dir + "KW.CFG";
+            f = dos_open(name);
+        }
     }
-    return dir.empty() ? nullptr : dos_open(dir + "KW.CFG");
+    if (path) *path = name;
+    return f;
 }
 
 bool config_next_piece(std::FILE* f, char* buf, bool* last) {

@@ -20,8 +20,9 @@ struct ConfigWords {
 
 // Opens "KW.CFG" of the current directory, or else the one in the program's
 // own directory (argv0's directory when the program's path is unknown).
-// nullptr when neither opens.
-std::FILE* config_open(const char* argv0);
+// nullptr when neither opens. *path, when given, receives the name opened
+// (or last tried).
+std::FILE* config_open(const char* argv0, std::string* path = nullptr);
 
 // Reads the next piece of at most CFG_PIECE characters into buf (CFG_PIECE
 // + 1 bytes). Returns false at the end of the file; a Ctrl+Z, which DOS

@@ -23,6 +23,8 @@
 #include "model/store.h"
 #include "platform/gr.h"
 #include "platform/input.h"
+#include "print/bid_out.h"
+#include "print/print_out.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 #include "view/draw.h"
@@ -32,8 +34,6 @@ namespace {
 
 std::string current_name;
 
-constexpr int NAME_FIELD = 40;       // characters typed for a file name
-constexpr int NAME_FIELD_X = 80;     // after "filename? "
 constexpr int FILE_LIST_MAX = 256;
 // A listed name and its terminating zero. DOS names were 8 + 1 + 3; the
 // list takes every name the choice list can show.
@@ -48,18 +48,6 @@ void redraw_sheet() {
     bool shown = cursor_hide() == 0;
     redraw_all();
     if (shown) cursor_show();
-}
-
-// Title, "filename? " and a 40-character field holding text at first.
-int ask_file_name(const char* title, std::string& text) {
-    menu_bar(false, title, 0, nullptr, nullptr);
-    prompt_line("filename? ");
-    std::vector<char> buf(std::max<std::size_t>(NAME_FIELD, text.size()) + 1, 0);
-    std::memcpy(buf.data(), text.data(), text.size());
-    int r = text_input(NAME_FIELD_X, 10, NAME_FIELD, buf.data());
-    if (r < 0) return r;
-    text = buf.data();
-    return 0;
 }
 
 void message_with_name(const char* before, const std::string& name, const char* after) {
@@ -98,8 +86,8 @@ int file_action(int key) {
     switch (key) {
     case 'L': return run_load();
     case 'S': return run_save();
-    case 'P': return 0;
-    case 'B': return 0;
+    case 'P': return print_out() == -2 ? -2 : 0;
+    case 'B': return bid_out(current_name) == -2 ? -2 : 0;
     case 'M': shell_escape(); return 0;
     case 'Q': {
         int r = file_quit();
@@ -214,10 +202,14 @@ int choose_file(std::string& name) {
     if (!block) return -101;
 
     std::vector<const char*> items;
+    bool more = false;  // names beyond the list's room: the user must narrow the pattern
     for (const std::string& found : dos_find_files(name)) {
-        if (items.size() == FILE_LIST_MAX) break;
         // Longer names cannot be shown in the list; they are left out.
         if (found.empty() || found.size() > static_cast<std::size_t>(LIST_MAX_WIDTH)) continue;
+        if (items.size() == FILE_LIST_MAX) {
+            more = true;
+            break;
+        }
         char* slot = reinterpret_cast<char*>(block) + items.size() * FILE_LIST_NAME;
         std::memcpy(slot, found.c_str(), found.size() + 1);
         items.push_back(slot);
@@ -225,6 +217,7 @@ int choose_file(std::string& name) {
 
     int r = -1;
     if (!items.empty()) {
+        if (more) prompt_line("More than 256 files.");
         r = choice_list(static_cast<int>(items.size()), items.data(), LIST_MAX_ROWS, 0, 20,
                         nullptr, nullptr);
         if (r >= 0) {
@@ -279,4 +272,16 @@ void shell_escape() {
     show_position();
     show_free();
     cursor_show();
+}
+
+void file_save_recovery(int sig) {
+    if (!data_modified || store_count == 0) return;
+    std::string path = dos_replace_extension(dos_upper(current_name.empty() ? "NONAME" : current_name), ".$KW");
+    int r = datafile_write_quiet(path);
+    char line[80];
+    std::snprintf(line, sizeof line, "Ended by signal %d. ", sig);
+    if (r == 0)
+        con_error((std::string(line) + "Unsaved data written to \"" + path + "\".\n").c_str());
+    else
+        con_error((std::string(line) + "Unsaved data lost: cannot write \"" + path + "\".\n").c_str());
 }

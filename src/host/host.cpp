@@ -9,8 +9,11 @@
 #include "host/headless.h"
 #include "host/script.h"
 #include "machine/clock.h"
+#include "machine/console.h"
+#include "machine/dosfs.h"
 #include "machine/font16.h"
 #include "machine/host_hooks.h"
+#include "machine/pcat/printer_port.h"
 #include "machine/pcat/vga.h"
 #ifdef KW_HAVE_SDL
 #include "host/sdl_host.h"
@@ -84,6 +87,14 @@ int host_parse_options(int& argc, char** argv, HostOptions& o, std::string& erro
             if (!take_value()) return -1;
             o.font16 = value;
             o.font16_given = true;
+        } else if (name == "--printer") {
+            if (!take_value()) return -1;
+            const auto eq = value.find('=');
+            if (eq != 1 || value[0] < '0' || value[0] > '3' || value.size() < 3) {
+                error = "--printer needs N=PATH with N from 0 to 3";
+                return -1;
+            }
+            o.printer[static_cast<std::size_t>(value[0] - '0')] = value.substr(2);
         } else if (name == "--scale") {
             if (!take_value()) return -1;
             char* end = nullptr;
@@ -114,7 +125,16 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
     }
     vga_reset();
     vga_set_svga_allowed(!o.no_svga);
-    if (o.font16_given) font16_set_path(o.font16);
+    if (o.font16_given) {
+        font16_set_path(o.font16);
+        std::FILE* f = o.font16.empty() ? nullptr : dos_open(o.font16);
+        if (f)
+            std::fclose(f);
+        else if (!o.font16.empty())
+            con_error(("kwat: cannot read the font \"" + o.font16 + "\"; 16-dot text uses the 8 x 8 glyphs\n").c_str());
+    }
+    for (int n = 0; n < PRN_CHANNELS; ++n) prn_port_set_path(n, o.printer[static_cast<std::size_t>(n)]);
+    host_catch_signals();
 
     if (o.headless) {
         std::vector<ScriptItem> items;
@@ -135,8 +155,9 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
         }
         headless_start(std::move(items), o.screenshot);
         int status = program(argc, argv);
-        std::fflush(stdout);
+        con_end_line();
         status = headless_finish(status);
+        prn_port_close_all();
         host_clear_hooks();
         return status;
     }
@@ -146,7 +167,8 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
     so.final_shot = o.screenshot;
     if (sdl_start(so) != 0) return 1;
     int status = program(argc, argv);
-    std::fflush(stdout);
+    con_end_line();
+    prn_port_close_all();
     return sdl_finish(status);
 #else
     std::fprintf(stderr, "%s: built without a window; use --headless\n", argv[0]);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "files/safe_file.h"
+#include "machine/safe_file.h"
 
 namespace {
 

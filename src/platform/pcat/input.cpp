@@ -64,17 +64,21 @@ int key_event(InputEvent& ev, std::uint8_t c) {
     return ev.flags;
 }
 
-// Left button = Enter, right button = Escape, each on its press only.
+// Left button = Enter, right button = Escape, each on its press only. A
+// press counts even when the button was let go again before this read (a
+// quick click or a touchpad tap): the driver counts presses between reads.
 // Returns true when a key event was made.
 bool mouse_buttons(InputEvent& ev, const MouseState& ms, bool waiting) {
     bool left = ms.buttons & MDRV_LEFT;
     bool right = ms.buttons & MDRV_RIGHT;
+    bool left_pressed = mdrv_press_data(0).count > 0 || (left && !prev_left);
+    bool right_pressed = mdrv_press_data(1).count > 0 || (right && !prev_right);
     bool made = false;
-    if (left && !right && !prev_left) {
+    if (left_pressed && !right) {
         key_event(ev, KEY_ENTER);
         if (waiting) playback_pop();
         made = true;
-    } else if (!left && right && !prev_right) {
+    } else if (!left && right_pressed) {
         key_event(ev, KEY_ESC);
         if (waiting) {
             playback_clear();
