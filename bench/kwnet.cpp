@@ -1,6 +1,6 @@
 // kwnet on the largest drawings the store holds: the connectivity pass
-// alone, over a store full of wired resistors (parts, T-junctions, labels)
-// and over a store of nothing but wires (about 6300, in crossing meshes
+// alone, over the shared full sheet, over a store full of wired resistors
+// (parts, T-junctions, labels) and over a store of nothing but wires (about 6300, in crossing meshes
 // with junctions), and the whole program on the first drawing from a file,
 // process start to netlist written.
 #include <benchmark/benchmark.h>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "files/datafile_format.h"
+#include "full_sheet.h"
 #include "library/library.h"
 #include "model/store.h"
 #include "tools/kwnet/netlist.h"
@@ -109,6 +110,23 @@ void fill_wires() {
         if (n % 2 == 0 && !put_point(OBJ_JUNCTION, x + 10, y)) break;
     }
 }
+
+// The full sheet the drawing and printing benchmarks share: TTL.LIB parts
+// in every orientation among random wires, buses and labels. Registered
+// first, as the benchmarks after it build stores of their own.
+void BM_ConnectivityFullSheet(benchmark::State& state) {
+    if (!bench_full_sheet()) {
+        state.SkipWithError("TTL.LIB not beside the benchmark");
+        return;
+    }
+    for (auto _ : state) {
+        Netlist n;
+        net_build(n);
+        benchmark::DoNotOptimize(n.nets.data());
+    }
+    state.counters["records"] = store_count;
+}
+BENCHMARK(BM_ConnectivityFullSheet)->Unit(benchmark::kMillisecond);
 
 void BM_ConnectivityFullStoreOfParts(benchmark::State& state) {
     fill_parts();

@@ -528,21 +528,35 @@ void net_build(Netlist& out) {
         root_name[r] = name;
     }
 
-    auto pin_less = [](const NetPin& l, const NetPin& r) {
-        int c = net_natural_compare(l.ref, r.ref);
-        return c != 0 ? c < 0 : net_natural_compare(l.number, r.number) < 0;
+    // Pins sort by reference, then number, in natural order: the references
+    // are ranked once, and a pin number's natural order is its letter, then
+    // its value (numbers without a letter first).
+    std::vector<uint32_t> ref_rank(b.ref_ids.size());
+    {
+        std::vector<std::pair<const std::string*, uint32_t>> refs;
+        for (const auto& [ref, id] : b.ref_ids) refs.push_back({&ref, id});
+        std::sort(refs.begin(), refs.end(),
+                  [](const auto& l, const auto& r) { return net_natural_compare(*l.first, *r.first) < 0; });
+        for (uint32_t k = 0; k < refs.size(); ++k) ref_rank[refs[k].second] = k;
+    }
+    auto order_key = [&](uint32_t i) {
+        const uint16_t w = b.pins[i].word;
+        return uint64_t(ref_rank[b.symbols[b.pins[i].symbol].ref_id]) << 16 |
+               uint64_t((w >> PIN_PREFIX_SHIFT) & PIN_PREFIX_BITS) << 9 | (w & PIN_NUMBER_BITS);
     };
-    auto pin_same = [](const NetPin& l, const NetPin& r) { return l.ref == r.ref && l.number == r.number; };
+    // Listed pins of a list in order, one per package pin.
+    auto sorted_pins = [&](std::vector<uint32_t> list) {
+        std::erase_if(list, [&](uint32_t i) { return !listed(b.symbols[b.pins[i].symbol]); });
+        std::stable_sort(list.begin(), list.end(), [&](uint32_t l, uint32_t r) { return order_key(l) < order_key(r); });
+        list.erase(std::unique(list.begin(), list.end(), [&](uint32_t l, uint32_t r) { return order_key(l) == order_key(r); }),
+                   list.end());
+        return list;
+    };
     for (uint32_t r : roots) {
         Net net;
         net.name = root_name[r];
         net.named = first_mark[r] >= 0;
-        for (uint32_t i : members[r]) {
-            const Symbol& s = b.symbols[b.pins[i].symbol];
-            if (listed(s)) net.pins.push_back({s.ref, pin_text[i]});
-        }
-        std::sort(net.pins.begin(), net.pins.end(), pin_less);
-        net.pins.erase(std::unique(net.pins.begin(), net.pins.end(), pin_same), net.pins.end());
+        for (uint32_t i : sorted_pins(members[r])) net.pins.push_back({b.symbols[b.pins[i].symbol].ref, pin_text[i]});
         out.nets.push_back(std::move(net));
     }
     std::stable_sort(out.nets.begin(), out.nets.end(),
@@ -551,7 +565,7 @@ void net_build(Netlist& out) {
     // ---- parts ----------------------------------------------------------------------------
     {
         std::vector<size_t> part_of(b.ref_ids.size(), SIZE_MAX);
-        std::vector<std::vector<std::pair<NetPin, std::string>>> part_pins;
+        std::vector<std::vector<uint32_t>> part_pins;
         std::set<uint64_t> open_warned;
         for (uint32_t i = 0; i < P; ++i) {
             const Symbol& s = b.symbols[b.pins[i].symbol];
@@ -577,16 +591,12 @@ void net_build(Netlist& out) {
         for (uint32_t i = 0; i < P; ++i) {
             const Symbol& s = b.symbols[b.pins[i].symbol];
             if (!listed(s)) continue;
-            part_pins[part_of[s.ref_id]].push_back({NetPin{s.ref, pin_text[i]}, root_name[nodes.find(W + i)]});
+            part_pins[part_of[s.ref_id]].push_back(i);
         }
         for (size_t k = 0; k < out.parts.size(); ++k) {
-            auto& list = part_pins[k];
-            std::stable_sort(list.begin(), list.end(),
-                             [&](const auto& l, const auto& r) { return pin_less(l.first, r.first); });
-            for (size_t m = 0; m < list.size(); ++m) {
-                if (m > 0 && pin_same(list[m].first, list[m - 1].first)) continue;
-                out.parts[k].pins.push_back(list[m].first);
-                out.parts[k].pin_nets.push_back(list[m].second);
+            for (uint32_t i : sorted_pins(std::move(part_pins[k]))) {
+                out.parts[k].pins.push_back({out.parts[k].ref, pin_text[i]});
+                out.parts[k].pin_nets.push_back(root_name[nodes.find(W + i)]);
             }
         }
         std::stable_sort(out.parts.begin(), out.parts.end(),
