@@ -241,6 +241,7 @@ TEST(Kwnet, EveryWarningNamesItsPlace) {
         wire(110, 90, 150, 90),                 // dangling at (150, 90)
         label(120, 90, "A"), label(140, 90, "B"),  // two names on one net
         label(700, 700, "X"), tag(800, 800, "T"),
+        bus(900, 100, 900, 300), entry(890, 210, 0), wire(890, 210, 860, 210),  // on a bus without a name
     });
     EXPECT_EQ(r.status, 0);
     for (const char* w : {
@@ -251,6 +252,7 @@ TEST(Kwnet, EveryWarningNamesItsPlace) {
              "Warning: label \"X\" touches no wire at (700, 700)",
              "Warning: tag \"T\" touches no wire at (800, 800)",
              "Warning: two different names on one net: \"A\" at (120, 90) and \"B\" at (140, 90)",
+             "Warning: wire on a bus entry without a name at (890, 210)",
          })
         EXPECT_NE(r.err.find(w), std::string::npos) << w << "\n" << r.err;
 }
@@ -299,6 +301,10 @@ TEST(Kwnet, CommandLineAndFileErrors) {
         EXPECT_EQ(r.status, 1) << args;
         EXPECT_NE(r.err.find("usage: kwnet"), std::string::npos) << args;
     }
+    auto unwritable = tools_test::run_tool("kwnet", "T -o NO/SUCH/DIR.NET", sheet.dir);
+    EXPECT_EQ(unwritable.status, 255);
+    EXPECT_NE(unwritable.err.find("File \"NO/SUCH/DIR.NET\" open error."), std::string::npos) << unwritable.err;
+
     auto missing = tools_test::run_tool("kwnet", "NONE", sheet.dir);
     EXPECT_EQ(missing.status, 255);
     EXPECT_NE(missing.err.find("Can not open \"NONE.KW2\"."), std::string::npos) << missing.err;
