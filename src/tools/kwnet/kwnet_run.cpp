@@ -90,6 +90,8 @@ int kwnet_read_drawing(const char* name) {
         say("Can not open \"" + path + "\".");
         return -103;
     }
+    // A drawing is at most 63060 bytes: read it in one go.
+    std::setvbuf(f.get(), nullptr, _IOFBF, 1 << 16);
     int result = kwnet_load_records(DataSource{read_file, f.get()}, stderr);
     if (result != 0) say(std::to_string(result) + " Read error. \"" + path + "\".");
     return result;
@@ -143,6 +145,7 @@ int kwnet_main(int argc, char** argv) {
             return KWNET_FILE_ERROR;
         }
         out = file.get();
+        std::setvbuf(out, nullptr, _IOFBF, 1 << 16);
     }
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
         say("File write error.");
