@@ -43,13 +43,9 @@ void load_library() {
 }
 
 bool put_line(uint8_t type, int x1, int y1, int x2, int y2) {
-    uint8_t r[SIZE_LINE] = {};
-    r[REC_TYPE] = type;
-    wr16(r + REC_X, x1);
-    wr16(r + REC_Y, y1);
-    wr16(r + LINE_X2, x2);
-    wr16(r + LINE_Y2, y2);
-    return store_append(r) != nullptr;
+    const uint16_t before = store_used;
+    full_sheet::add_line(type, x1, y1, x2, y2);
+    return store_used != before;
 }
 
 bool put_point(uint8_t type, int x, int y) {

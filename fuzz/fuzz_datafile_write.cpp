@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             comment_from_old(want, comment);
             std::memcpy(want, comment, sizeof want);
         }
-        check(std::memcmp(got.rec, want, sizeof want) == 0);
+        check(record_size(got.rec) == record_size(want));
+        check(std::memcmp(got.rec, want, record_size(want)) == 0);
     }
     check(datafile_read_next(reader, got) == DATAFILE_END);
     check(bytes.pos == file.size());

@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (kind == DATAFILE_HEADER_RECORD) continue;
         if (rec_type(got.rec) == OBJ_PART) {
             if (parts == 0) continue;
-            int16_t slot = 0, index = 0;
-            if (library_find_part(got.part_name, &slot, &index) != 0) index = int16_t(rd16(got.rec + PART_NUMBER) % parts);
-            wr16(got.rec + PART_SLOT, 0);
-            wr16(got.rec + PART_NUMBER, index);
+            if (!datafile_find_part(got)) {
+                wr16(got.rec + PART_SLOT, 0);
+                wr16(got.rec + PART_NUMBER, rd16(got.rec + PART_NUMBER) % parts);
+            }
         }
         if (!store_append(got.rec)) break;
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "machine/dos_chars.h"
 #include "machine/dosfs.h"
 
 namespace {
@@ -43,7 +44,7 @@ void config_split_line(char* line, ConfigWords& out) {
             break;
         }
         if (*p == '\t') *p = ' ';
-        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+        *p = ascii_upper(*p);
     }
     out.count = 0;
     char* p = line;

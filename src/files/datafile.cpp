@@ -1,7 +1,8 @@
-// Reading and writing the ".KW2" data file; the layout is in datafile.h.
+// The Save and Load commands of the data file; its byte format is in datafile_format.h.
 #include "files/datafile.h"
 #include "machine/safe_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -96,15 +97,38 @@ int datafile_write(const char* name, const DataOffset* offset, int selected_only
 
 namespace {
 
+// The file's bytes in pieces of a few kilobytes, so that a record costs a
+// copy rather than two library calls.
+struct FileBytes {
+    std::FILE* f;
+    std::array<uint8_t, 4096> buf;
+    std::size_t pos = 0;
+    std::size_t len = 0;
+};
+
 std::size_t read_file(void* ctx, uint8_t* dest, std::size_t n) {
-    return std::fread(dest, 1, n, static_cast<std::FILE*>(ctx));
+    auto* b = static_cast<FileBytes*>(ctx);
+    std::size_t done = 0;
+    while (done < n) {
+        if (b->pos == b->len) {
+            b->len = std::fread(b->buf.data(), 1, b->buf.size(), b->f);
+            b->pos = 0;
+            if (b->len == 0) break;
+        }
+        std::size_t take = std::min(n - done, b->len - b->pos);
+        std::memcpy(dest + done, b->buf.data() + b->pos, take);
+        b->pos += take;
+        done += take;
+    }
+    return done;
 }
 
 }  // namespace
 
 int datafile_read_records(std::FILE* f, const DataOffset* offset) {
     static_assert(DATAFILE_SHEET_CODES == SHEET_COUNT);
-    DataFileReader reader{DataSource{read_file, f}};
+    FileBytes bytes{f, {}};
+    DataFileReader reader{DataSource{read_file, &bytes}};
     DataRecord got;
     int result = 0;
     for (;;) {
@@ -125,15 +149,10 @@ int datafile_read_records(std::FILE* f, const DataOffset* offset) {
             }
             continue;
         }
-        if (rec_type(rec) == OBJ_PART) {
-            int16_t slot = 0, index = 0;
-            if (library_find_part(got.part_name, &slot, &index) != 0) {
-                std::string m = std::string("Not found \"") + got.part_name + "\".";
-                flash_message(m.c_str());
-                continue;
-            }
-            wr16(&rec[PART_SLOT], slot);
-            wr16(&rec[PART_NUMBER], index);
+        if (rec_type(rec) == OBJ_PART && !datafile_find_part(got)) {
+            std::string m = std::string("Not found \"") + got.part_name + "\".";
+            flash_message(m.c_str());
+            continue;
         }
         uint8_t* stored = offset ? store_append(rec, offset->dx, offset->dy) : store_append(rec);
         if (!stored) return -109;

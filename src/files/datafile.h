@@ -15,8 +15,6 @@
 #include <cstdio>
 #include <string>
 
-#include "machine/safe_file.h"  // datafile_fail_after_bytes, the writers' test seam
-
 #include "files/datafile_format.h"
 
 // Writes the drawing to name (the default extension is added, the path is

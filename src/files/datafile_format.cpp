@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/records.h"
+#include "library/library.h"
 #include "model/store.h"
 
 namespace {
@@ -85,43 +86,40 @@ DataSource datafile_bytes_source(DataBytes& bytes) { return DataSource{read_byte
 
 int datafile_read_next(DataFileReader& reader, DataRecord& out) {
     DataSource& src = reader.source;
-    uint8_t type = 0;
-    if (src.read(src.ctx, &type, 1) != 1) return DATAFILE_END;
+    uint8_t* rec = out.rec;
+    if (src.read(src.ctx, rec, 1) != 1) return DATAFILE_END;
+    const uint8_t type = rec[REC_TYPE];
     if (type > OBJ_FILE_HEADER && type != OBJ_COMMENT) return DATAFILE_MALFORMED;
     const bool first = reader.first;
     if (first && type != OBJ_FILE_HEADER) return DATAFILE_MALFORMED;
     reader.first = false;
 
-    std::array<uint8_t, DATAFILE_MAX_RECORD> buf{};
-    buf[REC_TYPE] = type;
     if (type == OBJ_COMMENT) {
-        if (!read_exact(src, &buf[1], CMT_LENGTH + 2 - 1)) return DATAFILE_CUT_SHORT;
-        uint16_t len = rd16(&buf[CMT_LENGTH]);
+        if (!read_exact(src, rec + 1, CMT_LENGTH + 2 - 1)) return DATAFILE_CUT_SHORT;
+        uint16_t len = rd16(rec + CMT_LENGTH);
         // The length word decides how much follows. One that ends the
         // record before its own text length, or runs past the work buffer,
         // cannot come from a writer.
         if (len < SIZE_COMMENT_MIN_ACCEPTED || len > DATAFILE_MAX_RECORD) return DATAFILE_MALFORMED;
-        if (!read_exact(src, &buf[CMT_LENGTH + 2], len - (CMT_LENGTH + 2))) return DATAFILE_CUT_SHORT;
+        if (!read_exact(src, rec + CMT_LENGTH + 2, len - (CMT_LENGTH + 2))) return DATAFILE_CUT_SHORT;
     } else {
-        uint16_t len = record_size(buf.data());
-        if (!read_exact(src, &buf[1], len - 1u)) return DATAFILE_CUT_SHORT;
+        uint16_t len = record_size(rec);
+        if (!read_exact(src, rec + 1, len - 1u)) return DATAFILE_CUT_SHORT;
     }
-    buf[REC_FLAGS] &= F_SAVED;
+    rec[REC_FLAGS] &= F_SAVED;
 
-    std::memset(out.rec, 0, sizeof out.rec);
     out.part_name[0] = 0;
     out.first_header = false;
     out.known_version = false;
     out.sheet = -1;
 
     if (type == OBJ_OLD_COMMENT) {
-        comment_from_old(buf.data(), out.rec);
+        comment_from_old(rec, rec);  // converts in place
         return DATAFILE_OBJECT_RECORD;
     }
-    std::memcpy(out.rec, buf.data(), buf.size());
     if (type == OBJ_PART) {
-        out.rec[PART_FILE_NAME + PART_FILE_NAME_SIZE - 1] = 0;
-        std::memcpy(out.part_name, &out.rec[PART_FILE_NAME], PART_FILE_NAME_SIZE);
+        rec[PART_FILE_NAME + PART_FILE_NAME_SIZE - 1] = 0;
+        std::memcpy(out.part_name, rec + PART_FILE_NAME, PART_FILE_NAME_SIZE);
         return DATAFILE_OBJECT_RECORD;
     }
     if (type != OBJ_FILE_HEADER) return DATAFILE_OBJECT_RECORD;
@@ -129,14 +127,22 @@ int datafile_read_next(DataFileReader& reader, DataRecord& out) {
     out.first_header = first;
     auto v1 = magic_bytes(DATAFILE_MAGIC_V1);
     auto v0 = magic_bytes(DATAFILE_MAGIC_V0);
-    if (std::memcmp(&out.rec[MAGIC_OFFSET], v1.data(), MAGIC_SIZE) == 0) {
+    if (std::memcmp(rec + MAGIC_OFFSET, v1.data(), MAGIC_SIZE) == 0) {
         out.known_version = true;
-        out.sheet = sheet_from_code(out.rec[HEADER_SHEET]);
-    } else if (std::memcmp(&out.rec[MAGIC_OFFSET], v0.data(), MAGIC_SIZE) == 0) {
+        out.sheet = sheet_from_code(rec[HEADER_SHEET]);
+    } else if (std::memcmp(rec + MAGIC_OFFSET, v0.data(), MAGIC_SIZE) == 0) {
         out.known_version = true;
         // Version 0 kept the sheet size in the flags byte, which the read
         // above has already cut to its saved bits, as the old reader did.
-        out.sheet = sheet_from_code(out.rec[REC_FLAGS]);
+        out.sheet = sheet_from_code(rec[REC_FLAGS]);
     }
     return DATAFILE_HEADER_RECORD;
+}
+
+bool datafile_find_part(DataRecord& got) {
+    int16_t slot = 0, index = 0;
+    if (library_find_part(got.part_name, &slot, &index) != 0) return false;
+    wr16(&got.rec[PART_SLOT], slot);
+    wr16(&got.rec[PART_NUMBER], index);
+    return true;
 }

@@ -87,7 +87,8 @@ constexpr int DATAFILE_OBJECT_RECORD = 2;
 
 struct DataRecord {
     // The record as the store takes it: flags cut to the saved bits, an old
-    // comment already turned into a comment (type 16), at most 256 bytes.
+    // comment already turned into a comment (type 16), at most 256 bytes;
+    // what lies past its size is left from earlier records.
     std::uint8_t rec[DATAFILE_MAX_RECORD];
     // Part: its name from the file, NUL-terminated; the slot and number
     // fields still hold what the file had.
@@ -106,3 +107,8 @@ struct DataRecord {
 // not starting with a header, an unknown record type, or a comment whose
 // length word ends it before its own text length or past 256 bytes).
 int datafile_read_next(DataFileReader& reader, DataRecord& out);
+
+// A part record read from a file names its part: finds the name among the
+// loaded libraries (library_find_part) and writes the slot and part number
+// into the record. False, leaving the record, when no library holds it.
+bool datafile_find_part(DataRecord& got);

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "machine/dosfs.h"
-#include "machine/pcat/vga.h"
+#include "host/host_machine.h"
 
 namespace {
 
@@ -52,12 +52,19 @@ int png_write_indexed(const std::string& path, int width, int height, const std:
     return std::fclose(f.release()) == 0 ? 0 : -1;
 }
 
-int png_write_screen(const std::string& path) {
-    int w = vga_width();
-    int h = vga_height();
-    std::vector<std::uint8_t> idx(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    vga_to_index8(idx.data(), static_cast<std::size_t>(w));
+PngPalette png_palette_of(const MachineIo& m) {
     PngPalette pal{};
-    for (std::size_t i = 0; i < 16; ++i) pal[i] = {vga_palette[i].r, vga_palette[i].g, vga_palette[i].b};
+    for (int i = 0; i < 16 && i < m.palette_size; ++i)
+        pal[static_cast<std::size_t>(i)] = {m.palette[i].r, m.palette[i].g, m.palette[i].b};
+    return pal;
+}
+
+int png_write_screen(const std::string& path) {
+    const MachineIo& m = host_machine();
+    int w = m.screen_width();
+    int h = m.screen_height();
+    std::vector<std::uint8_t> idx(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    m.screen_to_index8(idx.data(), static_cast<std::size_t>(w));
+    PngPalette pal = png_palette_of(m);
     return png_write_indexed(path, w, h, idx.data(), pal);
 }

@@ -14,5 +14,8 @@ using PngPalette = std::array<std::array<std::uint8_t, 3>, 16>;
 // pixels: width * height palette indices 0..15, row by row. 0 or -1.
 int png_write_indexed(const std::string& path, int width, int height, const std::uint8_t* pixels,
                       const PngPalette& palette);
+// The palette of a machine's colour indexes, as a PNG keeps it.
+struct MachineIo;
+PngPalette png_palette_of(const MachineIo& machine);
 // The emulated screen as it is now. 0 or -1.
 int png_write_screen(const std::string& path);

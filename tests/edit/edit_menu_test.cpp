@@ -3,6 +3,7 @@
 // their offsets and failures, and the pointer list that may not be had.
 #include <cstdio>
 
+#include "../support/fail_writes.h"
 #include "base/settings.h"
 #include "edit/edit_menu.h"
 #include "edit/edit_select.h"

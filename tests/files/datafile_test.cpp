@@ -407,7 +407,9 @@ TEST_F(DataFile, SavingThroughASymbolicLinkReplacesTheFileItPointsAt) {
         EXPECT_EQ(file_bytes("REAL/AMP.KW2"), new_file);
         EXPECT_EQ(file_bytes("LINK.KW2"), new_file);
         EXPECT_EQ(file_exists("REAL/AMP.BAK"), backup);
-        if (backup) EXPECT_EQ(file_bytes("REAL/AMP.BAK"), old_file);
+        if (backup) {
+            EXPECT_EQ(file_bytes("REAL/AMP.BAK"), old_file);
+        }
         EXPECT_EQ(dir_files(), (std::vector<std::string>{"LINK.KW2", "REAL"})) << "no temporary file here";
     }
     // A link to a file not there yet creates that file.

@@ -69,14 +69,9 @@ int kwnet_load_records(DataSource source, std::FILE* messages) {
             if (got.first_header && !got.known_version) result = DATAFILE_MALFORMED;
             continue;
         }
-        if (rec_type(got.rec) == OBJ_PART) {
-            int16_t slot = 0, index = 0;
-            if (library_find_part(got.part_name, &slot, &index) != 0) {
-                if (messages) std::fprintf(messages, "Not found \"%s\".\n", got.part_name);
-                continue;
-            }
-            wr16(&got.rec[PART_SLOT], slot);
-            wr16(&got.rec[PART_NUMBER], index);
+        if (rec_type(got.rec) == OBJ_PART && !datafile_find_part(got)) {
+            if (messages) std::fprintf(messages, "Not found \"%s\".\n", got.part_name);
+            continue;
         }
         if (!store_append(got.rec)) return -109;
     }
