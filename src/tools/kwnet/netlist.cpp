@@ -315,7 +315,8 @@ void net_build(Netlist& out) {
 
     const uint32_t W = uint32_t(b.wires.size());
     const uint32_t P = uint32_t(b.pins.size());
-    // Nodes: the wires, then the pins. Buses have their own.
+    // Nodes: the wires, then the pins. Buses are only looked up, never joined:
+    // a bus carries many signals.
     UnionFind nodes(W + P);
     const LineGrid wire_grid(b.wires);
     const LineGrid bus_grid(b.buses);
