@@ -148,7 +148,7 @@ void BM_ConnectivityFullStoreOfWires(benchmark::State& state) {
 BENCHMARK(BM_ConnectivityFullStoreOfWires)->Unit(benchmark::kMillisecond);
 
 // The whole program: start, KW.CFG, the library, the 63000-byte drawing,
-// the pass, the netlist written to a file.
+// the pass, the netlist written out.
 void BM_KwnetWholeProcess(benchmark::State& state) {
     namespace fs = std::filesystem;
     const char* bin = std::getenv("KW_BIN");
@@ -174,11 +174,13 @@ void BM_KwnetWholeProcess(benchmark::State& state) {
             .write(reinterpret_cast<const char*>(lib_bytes.data()), std::streamsize(lib_bytes.size()));
         std::ofstream(dir / "KW.CFG") << "LIB B\n";
     }
-    // Names relative to the drawing's directory, as a user in it types them.
-    char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>("BIG.KW2"), const_cast<char*>("-o"),
-                    const_cast<char*>("BIG.NET"), nullptr};
+    // The drawing named as a user in its directory types it; the netlist on
+    // the standard output, as "kwnet BIG.KW2 > /dev/null" (a file's own
+    // creation costs what the file system asks, not what kwnet does).
+    char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>("BIG.KW2"), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const fs::path here = fs::current_path();
     fs::current_path(dir);
@@ -194,5 +196,18 @@ void BM_KwnetWholeProcess(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_KwnetWholeProcess)->Unit(benchmark::kMillisecond);
+
+// The floor under the figure above on the same machine at the same moment:
+// starting and ending a process that does nothing.
+void BM_EmptyProcess(benchmark::State& state) {
+    char* argv[] = {const_cast<char*>("/bin/true"), nullptr};
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, "/bin/true", nullptr, nullptr, argv, environ) != 0) std::abort();
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+}
+BENCHMARK(BM_EmptyProcess)->Unit(benchmark::kMillisecond);
 
 }  // namespace
