@@ -1,16 +1,15 @@
 #include "config/config.h"
+#include "config/config_file.h"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "base/settings.h"
 #include "machine/console.h"
-#include "machine/dos_chars.h"
 #include "machine/dosfs.h"
 #include "platform/input.h"
 #include "platform/font.h"
@@ -18,39 +17,6 @@
 #include "library/library.h"
 
 namespace {
-
-// A line is read in pieces of this many characters; the rest of a longer
-// line is read as the next line.
-constexpr int CFG_PIECE = 127;
-constexpr int CFG_MAX_WORDS = 8;
-constexpr char CFG_EOF = 0x1A;
-
-struct Words {
-    int count = 0;
-    std::array<const char*, CFG_MAX_WORDS> w{};
-};
-
-// Upper case, tab as blank, ';' or a line end ends the line; then the line is
-// cut into words at blanks (the buffer is changed in place).
-void split_line(char* line, Words& out) {
-    for (char* p = line; *p; ++p) {
-        if (*p == ';' || *p == '\n' || *p == '\r') {
-            *p = 0;
-            break;
-        }
-        if (*p == '\t') *p = ' ';
-        *p = ascii_upper(*p);
-    }
-    out.count = 0;
-    char* p = line;
-    while (*p && out.count < CFG_MAX_WORDS) {
-        while (*p == ' ') ++p;
-        if (!*p) break;
-        out.w[static_cast<size_t>(out.count++)] = p;
-        while (*p && *p != ' ') ++p;
-        if (*p) *p++ = 0;
-    }
-}
 
 // Signed decimal; text that is not a number reads as 0. Kept wide so that a
 // huge number is still seen as out of range rather than wrapped.
@@ -147,14 +113,13 @@ void cfg_error() { con_write("Error. KW.CFG"); }
 
 int clamp_int(long v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : static_cast<int>(v)); }
 
-int run_special(Special s, const Words& words) {
+int run_special(Special s, const ConfigWords& words) {
     const bool has_arg = words.count >= 2;
     const char* arg = has_arg ? words.w[1] : "";
     switch (s) {
     case S_LIB: {
         if (!has_arg) return CFG_GO_ON;
-        // The extension is always added, as the names are written without it.
-        std::string path = std::string(arg) + ".LIB";
+        std::string path = config_lib_path(arg);
         if (library_load(path.c_str(), 0) < 0) {
             cfg_error();
             return CFG_STOP;
@@ -210,7 +175,7 @@ int run_special(Special s, const Words& words) {
     return CFG_GO_ON;
 }
 
-int run_keyword(const Keyword& k, const Words& words) {
+int run_keyword(const Keyword& k, const ConfigWords& words) {
     const bool has_arg = words.count >= 2;
     switch (k.kind) {
     case K_FLAG:
@@ -250,8 +215,8 @@ int macro_slot(const char* word) {
 int config_line(const char* line) {
     std::array<char, CFG_PIECE + 1> buf{};
     std::snprintf(buf.data(), buf.size(), "%s", line);
-    Words words;
-    split_line(buf.data(), words);
+    ConfigWords words;
+    config_split_line(buf.data(), words);
     if (words.count == 0) return CFG_GO_ON;
 
     const char* first = words.w[0];
@@ -270,19 +235,8 @@ int config_line(const char* line) {
 }
 
 int config_read(int argc, char** argv) {
-    std::string path = "KW.CFG";
-    DosFile f(dos_open(path));
-    if (!f) {
-        std::string dir = dos_program_dir();
-        if (dir.empty() && argc > 0 && argv[0]) {
-            DosNameParts parts = dos_split_name(argv[0]);
-            dir = parts.drive + parts.dir;
-        }
-        if (!dir.empty()) {
-            path = dir + "KW.CFG";
-            f.reset(dos_open(path));
-        }
-    }
+    std::string path;
+    DosFile f(config_open(argc > 0 ? argv[0] : nullptr, &path));
     if (!f) {
         con_write("\aCan not open \"KW.CFG\". Continue? (y/n)\n");
         int key = con_read_key();
@@ -303,18 +257,15 @@ int config_read(int argc, char** argv) {
     };
     bool warned = false;
     std::array<char, CFG_PIECE + 1> piece{};
-    while (std::fgets(piece.data(), static_cast<int>(piece.size()), f.get())) {
-        // Read as DOS reads text: Ctrl+Z, which DOS editors leave at the end
-        // of a file, ends it.
-        char* end_of_text = std::strchr(piece.data(), CFG_EOF);
-        if (end_of_text) *end_of_text = 0;
+    bool last = false;
+    while (config_next_piece(f.get(), piece.data(), &last)) {
         int r = config_line(piece.data());
         if (r == CFG_STOP) {
             name_file();
             return 1;
         }
         if (r == CFG_UNKNOWN) warned = true;
-        if (end_of_text) break;
+        if (last) break;
     }
     f.reset();
     if (warned) {

@@ -1,0 +1,3 @@
+#include "tools/kwnet/kwnet.h"
+
+int main(int argc, char** argv) { return kwnet_main(argc, argv); }
