@@ -1,17 +1,16 @@
 #include "config/config.h"
+#include "config/config_file.h"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/settings.h"
 #include "machine/console.h"
-#include "machine/dos_chars.h"
 #include "machine/dosfs.h"
 #include "platform/input.h"
 #include "platform/font.h"
@@ -20,42 +19,9 @@
 
 namespace {
 
-// A line is read in pieces of this many characters; the rest of a longer
-// line is read as the next line.
-constexpr int CFG_PIECE = 127;
-constexpr int CFG_MAX_WORDS = 8;
-constexpr char CFG_EOF = 0x1A;
-
 // The directory of the KW.CFG being read, with its trailing "/" ("" for the
 // current directory): libraries it names are also looked for there.
 std::string cfg_dir;
-
-struct Words {
-    int count = 0;
-    std::array<const char*, CFG_MAX_WORDS> w{};
-};
-
-// Upper case, tab as blank, ';' or a line end ends the line; then the line is
-// cut into words at blanks (the buffer is changed in place).
-void split_line(char* line, Words& out) {
-    for (char* p = line; *p; ++p) {
-        if (*p == ';' || *p == '\n' || *p == '\r') {
-            *p = 0;
-            break;
-        }
-        if (*p == '\t') *p = ' ';
-        *p = ascii_upper(*p);
-    }
-    out.count = 0;
-    char* p = line;
-    while (*p && out.count < CFG_MAX_WORDS) {
-        while (*p == ' ') ++p;
-        if (!*p) break;
-        out.w[static_cast<size_t>(out.count++)] = p;
-        while (*p && *p != ' ') ++p;
-        if (*p) *p++ = 0;
-    }
-}
 
 // Signed decimal; text that is not a number reads as 0. Kept wide so that a
 // huge number is still seen as out of range rather than wrapped.
@@ -152,20 +118,13 @@ void cfg_error() { con_write("Error. KW.CFG"); }
 
 int clamp_int(long v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : static_cast<int>(v)); }
 
-int run_special(Special s, const Words& words) {
+int run_special(Special s, const ConfigWords& words) {
     const bool has_arg = words.count >= 2;
     const char* arg = has_arg ? words.w[1] : "";
     switch (s) {
     case S_LIB: {
         if (!has_arg) return CFG_GO_ON;
-        // The extension is always added, as the names are written without it.
-        std::string path = std::string(arg) + ".LIB";
-        // A name not found from the current directory may be one that lies
-        // beside the KW.CFG, as the installed starter libraries do.
-        const DosNameParts parts = dos_split_name(path);
-        const bool absolute = !parts.dir.empty() && (parts.dir[0] == '/' || parts.dir[0] == '\\');
-        if (!absolute && !cfg_dir.empty() && !dos_exists(path) && dos_exists(cfg_dir + path))
-            path = cfg_dir + path;
+        std::string path = config_lib_path(arg, cfg_dir);
         if (library_load(path.c_str(), 0) < 0) {
             cfg_error();
             return CFG_STOP;
@@ -221,7 +180,7 @@ int run_special(Special s, const Words& words) {
     return CFG_GO_ON;
 }
 
-int run_keyword(const Keyword& k, const Words& words) {
+int run_keyword(const Keyword& k, const ConfigWords& words) {
     const bool has_arg = words.count >= 2;
     switch (k.kind) {
     case K_FLAG:
@@ -261,8 +220,8 @@ int macro_slot(const char* word) {
 int config_line(const char* line) {
     std::array<char, CFG_PIECE + 1> buf{};
     std::snprintf(buf.data(), buf.size(), "%s", line);
-    Words words;
-    split_line(buf.data(), words);
+    ConfigWords words;
+    config_split_line(buf.data(), words);
     if (words.count == 0) return CFG_GO_ON;
 
     const char* first = words.w[0];
@@ -280,46 +239,10 @@ int config_line(const char* line) {
     return CFG_UNKNOWN;
 }
 
-std::vector<std::string> config_search_dirs(const std::string& program_dir) {
-    std::vector<std::string> dirs = {"", program_dir};
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    // A relative XDG_CONFIG_HOME is to be ignored, as for every program.
-    if (xdg && xdg[0] == '/')
-        dirs.push_back(std::string(xdg) + "/kw/");
-    else if (home && home[0])
-        dirs.push_back(std::string(home) + "/.config/kw/");
-    // The share directory of the installed package, as it lies from the
-    // program: an installed tree keeps its layout wherever it was put or
-    // unpacked.
-    if (!program_dir.empty())
-        dirs.push_back(std::filesystem::path(program_dir + KW_SHARE_FROM_BIN "/").lexically_normal().string());
-    std::vector<std::string> unique;
-    for (const std::string& d : dirs) {
-        bool seen = false;
-        for (const std::string& u : unique) seen = seen || u == d;
-        if (!seen) unique.push_back(d);
-    }
-    return unique;
-}
-
 int config_read(int argc, char** argv) {
-    std::string dir = dos_program_dir();
-    if (dir.empty() && argc > 0 && argv[0]) {
-        DosNameParts parts = dos_split_name(argv[0]);
-        dir = parts.drive + parts.dir;
-    }
     std::string path;
-    DosFile f;
     cfg_dir.clear();
-    for (const std::string& d : config_search_dirs(dir)) {
-        path = d + "KW.CFG";
-        f.reset(dos_open(path));
-        if (f) {
-            cfg_dir = d;
-            break;
-        }
-    }
+    DosFile f(config_open(argc > 0 ? argv[0] : nullptr, &path, &cfg_dir));
     if (!f) {
         con_write("\aCan not open \"KW.CFG\". Continue? (y/n)\n");
         int key = con_read_key();
@@ -340,18 +263,15 @@ int config_read(int argc, char** argv) {
     };
     bool warned = false;
     std::array<char, CFG_PIECE + 1> piece{};
-    while (std::fgets(piece.data(), static_cast<int>(piece.size()), f.get())) {
-        // Read as DOS reads text: Ctrl+Z, which DOS editors leave at the end
-        // of a file, ends it.
-        char* end_of_text = std::strchr(piece.data(), CFG_EOF);
-        if (end_of_text) *end_of_text = 0;
+    bool last = false;
+    while (config_next_piece(f.get(), piece.data(), &last)) {
         int r = config_line(piece.data());
         if (r == CFG_STOP) {
             name_file();
             return 1;
         }
         if (r == CFG_UNKNOWN) warned = true;
-        if (end_of_text) break;
+        if (last) break;
     }
     f.reset();
     if (warned) {

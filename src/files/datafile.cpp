@@ -166,15 +166,10 @@ int datafile_read_records(std::FILE* f, const DataOffset* offset) {
             }
             continue;
         }
-        if (rec_type(rec) == OBJ_PART) {
-            int16_t slot = 0, index = 0;
-            if (library_find_part(got.part_name, &slot, &index) != 0) {
-                std::string m = std::string("Not found \"") + got.part_name + "\".";
-                flash_message(m.c_str());
-                continue;
-            }
-            wr16(&rec[PART_SLOT], slot);
-            wr16(&rec[PART_NUMBER], index);
+        if (rec_type(rec) == OBJ_PART && !datafile_find_part(got)) {
+            std::string m = std::string("Not found \"") + got.part_name + "\".";
+            flash_message(m.c_str());
+            continue;
         }
         uint8_t* stored = offset ? store_append(rec, offset->dx, offset->dy) : store_append(rec);
         if (!stored) return -109;

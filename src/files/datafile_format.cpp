@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/records.h"
+#include "library/library.h"
 #include "model/store.h"
 
 namespace {
@@ -136,4 +137,12 @@ int datafile_read_next(DataFileReader& reader, DataRecord& out) {
         out.sheet = sheet_from_code(rec[REC_FLAGS]);
     }
     return DATAFILE_HEADER_RECORD;
+}
+
+bool datafile_find_part(DataRecord& got) {
+    int16_t slot = 0, index = 0;
+    if (library_find_part(got.part_name, &slot, &index) != 0) return false;
+    wr16(&got.rec[PART_SLOT], slot);
+    wr16(&got.rec[PART_NUMBER], index);
+    return true;
 }

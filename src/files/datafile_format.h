@@ -107,3 +107,8 @@ struct DataRecord {
 // not starting with a header, an unknown record type, or a comment whose
 // length word ends it before its own text length or past 256 bytes).
 int datafile_read_next(DataFileReader& reader, DataRecord& out);
+
+// A part record read from a file names its part: finds the name among the
+// loaded libraries (library_find_part) and writes the slot and part number
+// into the record. False, leaving the record, when no library holds it.
+bool datafile_find_part(DataRecord& got);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "config/config.h"
+#include "config/config_file.h"
 #include "host/headless.h"
 #include "host/host_machine.h"
 #include "host/script.h"

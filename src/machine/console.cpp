@@ -13,6 +13,7 @@
 namespace {
 std::deque<int> queued;
 void (*keyboard_flush)() = nullptr;
+std::FILE* output = nullptr;
 void (*screen_put)(unsigned char ch) = nullptr;
 bool line_open = false;  // the last character written was not a line end
 bool raw_mode = false;
@@ -30,12 +31,15 @@ void to_screen(const char* text) {
 }
 }  // namespace
 
+void con_set_output(std::FILE* f) { output = f; }
+
 void con_set_keyboard_flush(void (*flush)()) { keyboard_flush = flush; }
 void con_set_screen(void (*put)(unsigned char ch)) { screen_put = put; }
 
 void con_write(const char* text) {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
+    std::FILE* f = output ? output : stdout;
+    std::fputs(text, f);
+    std::fflush(f);
     to_screen(text);
 }
 

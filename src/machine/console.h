@@ -12,9 +12,14 @@
 // The hosts end a line left open when the program ends (con_end_line).
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 void con_write(const char* text);
+// Where con_write goes: the standard output unless set (nullptr sets it
+// back). A tool whose standard output carries its result sends the
+// console's lines to the standard error.
+void con_set_output(std::FILE* f);
 void con_error(const char* text);
 // Ends a last line left open (at exit, so that the shell's prompt starts on
 // a line of its own).

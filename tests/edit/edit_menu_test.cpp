@@ -7,6 +7,7 @@
 #include "base/settings.h"
 #include "edit/edit_menu.h"
 #include "edit/edit_select.h"
+#include "../support/fail_writes.h"
 #include "edit_fixture.h"
 #include "files/datafile.h"
 #include "model/store.h"
@@ -295,6 +296,7 @@ TEST_F(EditMenu, ExportThatCannotBeWrittenKeepsTheOldFile) {
                          repeat(KK_BS, 4), keys_text("OLD"), {enter(), ch('Y'), enter()},
                          {esc()}})),
               -1);
+    fail_writes_after(-1);
     EXPECT_EQ(file_bytes("OLD.KW2"), old);
     EXPECT_NE(messages().find("File write error."), std::string::npos);
     EXPECT_EQ(dir_files(), (std::vector<std::string>{"OLD.KW2"}));

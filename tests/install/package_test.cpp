@@ -62,9 +62,9 @@ TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
     for (std::string pkg; std::getline(owners, pkg); ++checked)
         EXPECT_NE(depends.find(pkg), std::string::npos) << pkg << " is needed but not in " << depends;
     EXPECT_GT(checked, 3);
-    for (const char* f : {"bin/kwat", "bin/lbmaker", "bin/lbdump", "bin/kwprint", "share/kw/KW.CFG",
+    for (const char* f : {"bin/kwat", "bin/lbmaker", "bin/lbdump", "bin/kwprint", "bin/kwnet", "share/kw/KW.CFG",
                           "share/kw/EXAMPLE.KW2", "share/kw/TTL.LIB", "share/kw/CONN.LIB",
-                          "share/man/man1/kwat.1", "share/man/man5/kw.cfg.5", "share/man/man5/kw2.5",
+                          "share/man/man1/kwat.1", "share/man/man1/kwnet.1", "share/man/man5/kw.cfg.5", "share/man/man5/kw2.5",
                           "share/man/man5/kwlib.5", "share/applications/kwat.desktop",
                           "share/icons/hicolor/32x32/apps/kwat.png"})
         EXPECT_TRUE(fs::exists(usr / f)) << f;
@@ -88,6 +88,12 @@ TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
     ASSERT_EQ(shot.h, want.h);
     EXPECT_TRUE(shot.same_area(want, 0, 0, shot.w - 1, shot.h - 1));
     EXPECT_GT(shot.count(14, 0, 0, shot.w - 1, shot.h - 1), 100) << "the example's parts are drawn";
+
+    // kwnet finds the same KW.CFG and libraries.
+    r = run_in(work.string(), home + quoted(usr / "bin/kwnet") + " " + quoted(usr / "share/kw/EXAMPLE.KW2"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Not found"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find('\t'), std::string::npos) << r.out;
 
     // lbmaker builds a library there from the source lbdump writes of an
     // installed one, and that library dumps back to the same source.

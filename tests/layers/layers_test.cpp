@@ -45,6 +45,7 @@ constexpr Layer LAYERS[] = {
     {"files", 11, ""},
     {"edit", 12, ""},
     {"config", 13, ""},
+    {"tools/kwnet", 14, ""},
     {"app", 14, ""},
     {"host", 15, ""},
 };

@@ -21,8 +21,11 @@ std::vector<std::uint8_t> TempDir::read(const std::string& name) const {
 RunResult run_tool(const std::string& program, const std::string& args, const TempDir& dir) {
     const char* bin = std::getenv("KW_BIN");
     std::string exe = std::string(bin ? bin : KW_BINARY_DIR "/bin") + "/" + program;
-    std::string cmd = "cd '" + dir.path.string() + "' && '" + exe + "' " + args + " 2>/dev/null";
-    RunResult r{-1, {}};
+    // The standard error goes beside the directory, so that the directory
+    // holds only what the program wrote.
+    const std::string err = dir.path.string() + ".err";
+    std::string cmd = "cd '" + dir.path.string() + "' && '" + exe + "' " + args + " 2>'" + err + "'";
+    RunResult r{-1, {}, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -30,6 +33,9 @@ RunResult run_tool(const std::string& program, const std::string& args, const Te
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
     int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::ifstream e(err, std::ios::binary);
+    r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
+    std::filesystem::remove(err);
     return r;
 }
 

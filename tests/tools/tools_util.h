@@ -62,7 +62,8 @@ struct TempDir {
 
 struct RunResult {
     int status;
-    std::string out;  // standard output only
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 // Runs <KW_BIN>/<program> with args (already quoted) in dir.

@@ -1,0 +1,48 @@
+// The text of "KW.CFG": where it is found and how its lines are cut into
+// words. The editor's reader (config/config.h) acts on every statement;
+// tools that need only some of them (kwnet takes the LIB lines) read the
+// same file the same way through these routines, without the screen.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// A line is read in pieces of this many characters; the rest of a longer
+// line is read as the next line.
+constexpr int CFG_PIECE = 127;
+constexpr int CFG_MAX_WORDS = 8;
+
+struct ConfigWords {
+    int count = 0;
+    std::array<const char*, CFG_MAX_WORDS> w{};
+};
+
+// The directories (each "" or ending in "/") where KW.CFG is looked for, in
+// this order: the current directory, program_dir (the program's own), the
+// user's $XDG_CONFIG_HOME/kw/ (or ~/.config/kw/ when that is unset or not
+// absolute), and the share directory of the installed package as it lies
+// from program_dir (../share/kw/).
+std::vector<std::string> config_search_dirs(const std::string& program_dir);
+
+// Opens the first "KW.CFG" of config_search_dirs (the program's directory
+// is argv0's when the program's path is unknown). nullptr when none opens.
+// *path, when given, receives the name opened (or last tried), *dir the
+// directory it was found in.
+std::FILE* config_open(const char* argv0, std::string* path = nullptr, std::string* dir = nullptr);
+
+// Reads the next piece of at most CFG_PIECE characters into buf (CFG_PIECE
+// + 1 bytes). Returns false at the end of the file; a Ctrl+Z, which DOS
+// editors leave at the end of a file, ends it after the text before it.
+bool config_next_piece(std::FILE* f, char* buf, bool* last);
+
+// Normalises a line in place (upper case, tab as blank, ';' or a line end
+// ends it) and cuts it into words at blanks.
+void config_split_line(char* line, ConfigWords& out);
+
+// The library file a LIB line names: the extension is always added, as the
+// names are written without it. A relative name not found from the current
+// directory is taken from cfg_dir, the directory of the KW.CFG that names
+// it, when it is there.
+std::string config_lib_path(const char* name, const std::string& cfg_dir = "");

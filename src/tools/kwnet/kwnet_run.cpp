@@ -1,0 +1,155 @@
+#include "tools/kwnet/kwnet.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/records.h"
+#include "base/settings.h"
+#include "config/config_file.h"
+#include "files/datafile_format.h"
+#include "library/library.h"
+#include "machine/console.h"
+#include "machine/dosfs.h"
+#include "model/store.h"
+#include "tools/kwnet/netlist.h"
+#include "tools/kwnet/netlist_out.h"
+
+namespace {
+
+void say(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+int usage() {
+    say("usage: kwnet DRAWING.KW2 [-f generic|kicad|spice] [-o OUT]");
+    return KWNET_USAGE;
+}
+
+std::size_t read_file(void* ctx, uint8_t* dest, std::size_t n) {
+    return std::fread(dest, 1, n, static_cast<std::FILE*>(ctx));
+}
+
+// The LIB lines of KW.CFG, loaded as the editor loads them at start-up;
+// the loader's lines go to the standard error. A library that cannot be
+// loaded ends the reading as it ends the editor's start-up.
+int load_configured_libraries(const char* argv0) {
+    std::string dir;
+    DosFile f(config_open(argv0, nullptr, &dir));
+    if (!f) {
+        say("Can not open \"KW.CFG\".");
+        return 0;
+    }
+    char piece[CFG_PIECE + 1];
+    bool last = false;
+    while (config_next_piece(f.get(), piece, &last)) {
+        ConfigWords words;
+        config_split_line(piece, words);
+        if (words.count >= 2 && std::strcmp(words.w[0], "LIB") == 0) {
+            std::string path = config_lib_path(words.w[1], dir);
+            if (library_load(path.c_str(), 0) < 0) {
+                say("Error. KW.CFG");
+                return -1;
+            }
+        }
+        if (last) break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int kwnet_load_records(DataSource source, std::FILE* messages) {
+    store_clear();
+    DataFileReader reader{source};
+    DataRecord got;
+    int result = 0;
+    for (;;) {
+        int kind = datafile_read_next(reader, got);
+        if (kind == DATAFILE_END) return result;
+        if (kind < 0) return kind;
+        if (kind == DATAFILE_HEADER_RECORD) {
+            if (got.first_header && !got.known_version) result = DATAFILE_MALFORMED;
+            continue;
+        }
+        if (rec_type(got.rec) == OBJ_PART && !datafile_find_part(got)) {
+            if (messages) std::fprintf(messages, "Not found \"%s\".\n", got.part_name);
+            continue;
+        }
+        if (!store_append(got.rec)) return -109;
+    }
+}
+
+int kwnet_read_drawing(const char* name) {
+    const std::string path = dos_upper(dos_default_extension(name, DATAFILE_EXT));
+    DosFile f(dos_open(path));
+    if (!f) {
+        store_clear();
+        say("Can not open \"" + path + "\".");
+        return -103;
+    }
+    // A drawing is at most 63060 bytes: read it in one go.
+    std::setvbuf(f.get(), nullptr, _IOFBF, 1 << 16);
+    int result = kwnet_load_records(DataSource{read_file, f.get()}, stderr);
+    if (result != 0) say(std::to_string(result) + " Read error. \"" + path + "\".");
+    return result;
+}
+
+int kwnet_main(int argc, char** argv) {
+    const char* drawing = nullptr;
+    const char* format = "generic";
+    const char* out_path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-f" || a == "-o") {
+            if (i + 1 >= argc) return usage();
+            (a == "-f" ? format : out_path) = argv[++i];
+        } else if (a.size() > 1 && a[0] == '-') {
+            return usage();
+        } else if (drawing) {
+            return usage();
+        } else {
+            drawing = argv[i];
+        }
+    }
+    const std::string f = format;
+    if (!drawing || (f != "generic" && f != "kicad" && f != "spice")) return usage();
+
+    // The console lines of the library loader must not mix with a netlist
+    // on the standard output, and the part names are not listed.
+    con_set_output(stderr);
+    LIB_PRINT_INH = true;
+    library_clear_all();
+    if (load_configured_libraries(argc > 0 ? argv[0] : nullptr) != 0) return KWNET_FILE_ERROR;
+    if (kwnet_read_drawing(drawing) != 0) return KWNET_FILE_ERROR;
+
+    Netlist net;
+    net_build(net);
+    // One write for all warnings: the standard error is unbuffered.
+    std::string warnings;
+    for (const NetWarning& w : net.warnings) warnings += "Warning: " + w.text + "\n";
+    std::fputs(warnings.c_str(), stderr);
+
+    const std::string source = dos_upper(dos_default_extension(drawing, DATAFILE_EXT));
+    const std::string text = f == "kicad" ? net_format_kicad(net, source)
+                             : f == "spice" ? net_format_spice(net, source)
+                                            : net_format_generic(net);
+    std::FILE* out = stdout;
+    DosFile file;
+    if (out_path) {
+        file.reset(std::fopen(out_path, "wb"));
+        if (!file) {
+            say(std::string("File \"") + out_path + "\" open error.");
+            return KWNET_FILE_ERROR;
+        }
+        out = file.get();
+        std::setvbuf(out, nullptr, _IOFBF, 1 << 16);
+    }
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
+        say("File write error.");
+        return KWNET_FILE_ERROR;
+    }
+    if (file && std::fclose(file.release()) != 0) {
+        say("File write error.");
+        return KWNET_FILE_ERROR;
+    }
+    return KWNET_OK;
+}

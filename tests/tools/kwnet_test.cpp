@@ -1,0 +1,366 @@
+// kwnet as a user runs it: small drawings written with the data file's own
+// record writer into a scratch directory beside a KW.CFG and a test library,
+// the real program run as a child, its netlist and warnings compared with
+// what each drawing shows, worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/records.h"
+#include "files/datafile_format.h"
+#include "tools/kwnet/netlist.h"
+#include "tools_util.h"
+
+namespace {
+
+using tools_test::TempDir;
+
+// Pin ends of the test parts, unturned, with the body's bottom-right corner
+// at (x, y) and every pin 10 dots outside the body:
+//   R    2 x 2 units, pin 1 left (x-30, y-10), pin 2 right (x+10, y-10)
+//   Q    3 x 3 units, pin 1 on the left, 10 dots below the top (x-40, y-20)
+//   VCC  power symbol, hidden pin 1 below (x-10, y+10)
+//   GATE two devices: pins 1 / 4 left (x-40, y-10), 2 / 5 right
+//        (x+10, y-10), hidden pin 14 on top of both (x-20, y-30)
+//   BGA  one pin A12 left (x-30, y-10)
+const char* const LIBRARY_SOURCE = R"(#DEF R
+2 2 1
+REF R
+L1 1 -
+R1 2 -
+#DEFEND
+#DEF Q
+3 3 1
+REF Q
+L1 1 -
+#DEFEND
+#DEF VCC
+2 1 1
+REF -
+B1 -1 -
+#DEFEND
+#DEF GATE
+3 2 2
+L1 1 4 -
+R1 2 5 N
+T1 -14 -14 -
+#DEFEND
+#DEF BGA
+2 2 1
+L1 A12 -
+#DEFEND
+)";
+
+using Record = std::vector<uint8_t>;
+
+Record line(uint8_t type, int x1, int y1, int x2, int y2) {
+    Record r(SIZE_LINE, 0);
+    r[REC_TYPE] = type;
+    wr16(&r[REC_X], x1);
+    wr16(&r[REC_Y], y1);
+    wr16(&r[LINE_X2], x2);
+    wr16(&r[LINE_Y2], y2);
+    return r;
+}
+Record wire(int x1, int y1, int x2, int y2) { return line(OBJ_WIRE, x1, y1, x2, y2); }
+Record bus(int x1, int y1, int x2, int y2) { return line(OBJ_BUS, x1, y1, x2, y2); }
+
+Record point(uint8_t type, int x, int y, uint8_t flags = 0) {
+    Record r(SIZE_JUNCTION, 0);
+    r[REC_TYPE] = type;
+    r[REC_FLAGS] = flags;
+    wr16(&r[REC_X], x);
+    wr16(&r[REC_Y], y);
+    return r;
+}
+Record junction(int x, int y) { return point(OBJ_JUNCTION, x, y); }
+Record entry(int x, int y, uint8_t kind) { return point(OBJ_ENTRY, x, y, kind); }
+
+Record text(uint8_t type, int x, int y, const std::string& s) {
+    Record r(SIZE_LABEL, 0);
+    r[REC_TYPE] = type;
+    wr16(&r[REC_X], x);
+    wr16(&r[REC_Y], y);
+    r[LABEL_TEXT] = uint8_t(s.size());
+    std::memcpy(&r[LABEL_TEXT + 1], s.data(), s.size());
+    return r;
+}
+Record label(int x, int y, const std::string& s) { return text(OBJ_LABEL, x, y, s); }
+Record tag(int x, int y, const std::string& s) { return text(OBJ_TAG, x, y, s); }
+
+// A part as the data file holds it: its name in place of the rectangles.
+Record part(const std::string& name, int x, int y, const std::string& ref, const std::string& value = "V",
+            int orient = 0, int device = 0) {
+    Record r(SIZE_PART, 0);
+    r[REC_TYPE] = OBJ_PART;
+    wr16(&r[REC_X], x);
+    wr16(&r[REC_Y], y);
+    r[PART_ORIENT] = uint8_t(orient);
+    r[PART_DEVICE] = uint8_t(device);
+    r[PART_VALUE] = uint8_t(value.size());
+    std::memcpy(&r[PART_VALUE + 1], value.data(), value.size());
+    r[PART_REF] = uint8_t(ref.size());
+    std::memcpy(&r[PART_REF + 1], ref.data(), ref.size());
+    std::memcpy(&r[PART_FILE_NAME], name.data(), name.size());
+    return r;
+}
+
+// The drawing's bytes through the data file's writer.
+std::string drawing(const std::vector<Record>& records) {
+    uint8_t header[DATAFILE_HEADER_SIZE];
+    datafile_encode_header(2, header);
+    std::string bytes(reinterpret_cast<char*>(header), sizeof header);
+    for (const Record& r : records) {
+        uint8_t out[DATAFILE_MAX_RECORD];
+        const char* name = r[REC_TYPE] == OBJ_PART ? reinterpret_cast<const char*>(&r[PART_FILE_NAME]) : nullptr;
+        uint16_t n = datafile_encode_record(r.data(), nullptr, name, out);
+        EXPECT_GT(n, 0);
+        bytes.append(reinterpret_cast<char*>(out), n);
+    }
+    return bytes;
+}
+
+// A scratch directory with KW.CFG naming the test library.
+struct Sheet {
+    TempDir dir;
+    Sheet() {
+        auto lib = tools_test::compile(LIBRARY_SOURCE);
+        EXPECT_EQ(lib.code, 0) << lib.listing;
+        dir.write("PARTS.LIB", std::string(lib.lib.begin(), lib.lib.end()));
+        dir.write("KW.CFG", "lib parts ; the test parts\n");
+    }
+    tools_test::RunResult net(const std::vector<Record>& records, const std::string& args = "") {
+        dir.write("T.KW2", drawing(records));
+        return tools_test::run_tool("kwnet", "T " + args, dir);
+    }
+};
+
+struct Case {
+    const char* what;
+    std::vector<Record> records;
+    const char* netlist;
+};
+
+// One drawing per rule, with its nets written out by hand. R1 at (100,100)
+// has its pins at (70,90) and (110,90); R2 at (200,100) at (170,90) and
+// (210,90); R3 at (170,160) at (140,150) and (180,150).
+TEST(Kwnet, EachRuleJoinsWhatTheDrawingShows) {
+    const Record r1 = part("R", 100, 100, "R1"), r2 = part("R", 200, 100, "R2"), r3 = part("R", 170, 160, "R3");
+    const Case cases[] = {
+        {"wire ends that coincide",
+         {r1, r2, wire(110, 90, 140, 90), wire(140, 90, 170, 90)},
+         "N1\tR1\t2\nN1\tR2\t1\n"},
+        {"a wire end on another wire's interior, no junction",
+         {r1, r2, r3, wire(110, 90, 170, 90), wire(140, 90, 140, 150)},
+         "N1\tR1\t2\nN1\tR2\t1\nN2\tR3\t1\n"},
+        {"a wire end on another wire's interior, with a junction",
+         {r1, r2, r3, wire(110, 90, 170, 90), wire(140, 90, 140, 150), junction(140, 90)},
+         "N1\tR1\t2\nN1\tR2\t1\nN1\tR3\t1\n"},
+        {"crossing wires, no junction",
+         {r1, r2, r3, wire(110, 90, 170, 90), wire(140, 40, 140, 150)},
+         "N1\tR1\t2\nN1\tR2\t1\nN2\tR3\t1\n"},
+        {"crossing wires with a junction",
+         {r1, r2, r3, wire(110, 90, 170, 90), wire(140, 40, 140, 150), junction(140, 90)},
+         "N1\tR1\t2\nN1\tR2\t1\nN1\tR3\t1\n"},
+        {"pin ends that touch, no wire", {r1, part("R", 140, 100, "R2")}, "N1\tR1\t2\nN1\tR2\t1\n"},
+        {"a label at its anchor on a wire's interior names the net",
+         {r1, wire(110, 90, 160, 90), label(130, 90, "SIG")},
+         "SIG\tR1\t2\n"},
+        {"a tag names the wire at the right end of its frame (3 characters: 40 dots)",
+         {r1, wire(110, 90, 150, 90), tag(70, 90, "OUT")},
+         "OUT\tR1\t2\n"},
+        {"nets with the same name are one net",
+         {r1, r2, wire(110, 90, 130, 90), label(120, 90, "A"), wire(150, 90, 170, 90), label(160, 90, "A")},
+         "A\tR1\t2\nA\tR2\t1\n"},
+        {"wires on entries of a bus join by their labels",
+         {r1, r2, bus(140, 20, 140, 200), wire(110, 90, 130, 90), entry(130, 90, 0), label(115, 90, "D0"),
+          wire(150, 150, 210, 150), entry(150, 150, 1), label(160, 150, "D0"), wire(210, 150, 210, 90)},
+         "D0\tR1\t2\nD0\tR2\t2\n"},
+        {"a power symbol's value names the net of its pin",
+         {r1, part("VCC", 80, 40, "", "+5V"), wire(70, 50, 70, 90)},
+         "+5V\tR1\t1\n"},
+        {"unnamed nets are numbered in the store order of their first wire; a net without pins stands alone",
+         {r1, wire(300, 300, 400, 300), wire(110, 90, 130, 90), wire(500, 300, 600, 300), label(550, 300, "LONE")},
+         "LONE\nN1\nN2\tR1\t2\n"},
+        {"natural order of references and pin numbers as the part shows them",
+         {part("R", 100, 100, "R10"), part("R", 100, 200, "R2"), part("BGA", 100, 300, "U1"),
+          wire(70, 90, 40, 90), wire(40, 90, 40, 290), wire(70, 290, 40, 290), wire(70, 190, 40, 190),
+          junction(40, 190)},
+         "N1\tR2\t1\nN1\tR10\t1\nN1\tU1\tA12\n"},
+    };
+    Sheet sheet;
+    for (const Case& c : cases) {
+        auto r = sheet.net(c.records);
+        EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
+        EXPECT_EQ(r.out, c.netlist) << c.what << "\n" << r.err;
+    }
+}
+
+// Q has one pin; its end, worked out by turning and mirroring the symbol
+// by hand (body 30 x 30 with its bottom-right corner at (100, 200)).
+TEST(Kwnet, PinEndsInAllEightOrientations) {
+    struct End {
+        int orient, x, y;
+    } ends[] = {{0, 60, 180}, {1, 90, 160}, {2, 110, 190}, {3, 80, 210},
+                {4, 110, 180}, {5, 80, 160}, {6, 60, 190}, {7, 90, 210}};
+    Sheet sheet;
+    for (const End& e : ends) {
+        auto r = sheet.net({part("Q", 100, 200, "Q1", "V", e.orient), wire(e.x, e.y, 300, 300),
+                            label(300, 300, "P")});
+        EXPECT_EQ(r.out, "P\tQ1\t1\n") << "orientation " << e.orient << "\n" << r.err;
+        EXPECT_EQ(r.err.find("Warning"), std::string::npos) << "orientation " << e.orient << "\n" << r.err;
+    }
+}
+
+// Two symbols of one package share its hidden power pin: the pin wired on
+// the first symbol connects the second one's too, and is listed once.
+TEST(Kwnet, HiddenPinsConnectAndAPackageIsOnePart) {
+    Sheet sheet;
+    auto r = sheet.net({part("GATE", 100, 100, "U1", "GATE", 0, 0), part("GATE", 300, 100, "U1", "GATE", 0, 1),
+                        part("VCC", 90, 40, "", "+5V"), wire(80, 50, 80, 70), wire(60, 90, 260, 90)});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "+5V\tU1\t14\nN1\tU1\t1\nN1\tU1\t4\n") << r.err;
+    EXPECT_NE(r.err.find("pin left open: U1 pin 2 at (110, 90)"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("pin left open: U1 pin 14"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("same reference"), std::string::npos) << r.err;
+
+    auto spice = sheet.net({part("GATE", 100, 100, "U1", "GATE", 0, 0), part("GATE", 300, 100, "U1", "GATE", 0, 1),
+                            part("VCC", 90, 40, "", "+5V"), wire(80, 50, 80, 70), wire(60, 90, 260, 90)},
+                           "-f spice");
+    EXPECT_EQ(spice.out, "* T.KW2\nU1 N1 NC_U1_2 N1 NC_U1_5 +5V GATE\n.end\n");
+}
+
+TEST(Kwnet, EveryWarningNamesItsPlace) {
+    Sheet sheet;
+    auto r = sheet.net({
+        part("R", 100, 100, "R1"),
+        part("R", 300, 100, "R1"),              // same reference, same device
+        part("R", 500, 100, ""),                // no reference
+        wire(110, 90, 150, 90),                 // dangling at (150, 90)
+        label(120, 90, "A"), label(140, 90, "B"),  // two names on one net
+        label(700, 700, "X"), tag(800, 800, "T"),
+        bus(900, 100, 900, 300), entry(890, 210, 0), wire(890, 210, 860, 210),  // on a bus without a name
+    });
+    EXPECT_EQ(r.status, 0);
+    for (const char* w : {
+             "Warning: two parts with the same reference R1: R at (100, 100) and R at (300, 100)",
+             "Warning: part without a reference: R at (500, 100)",
+             "Warning: dangling wire end at (150, 90)",
+             "Warning: pin left open: R1 pin 1 at (70, 90)",
+             "Warning: label \"X\" touches no wire at (700, 700)",
+             "Warning: tag \"T\" touches no wire at (800, 800)",
+             "Warning: two different names on one net: \"A\" at (120, 90) and \"B\" at (140, 90)",
+             "Warning: wire on a bus entry without a name at (890, 210)",
+         })
+        EXPECT_NE(r.err.find(w), std::string::npos) << w << "\n" << r.err;
+}
+
+TEST(Kwnet, KicadNetlistIsBalancedAndCarriesWhatTheImporterReads) {
+    Sheet sheet;
+    auto r = sheet.net({part("R", 100, 100, "R1", "10K"), part("R", 200, 100, "R2", "4\"7"),
+                        wire(110, 90, 170, 90), label(140, 90, "MID")},
+                       "-f kicad -o T.NET");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    auto bytes = sheet.dir.read("T.NET");
+    const std::string k(bytes.begin(), bytes.end());
+    int depth = 0, least = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < k.size(); ++i) {
+        if (in_string) {
+            if (k[i] == '\\') ++i;
+            else if (k[i] == '"') in_string = false;
+            continue;
+        }
+        if (k[i] == '"') in_string = true;
+        if (k[i] == '(') ++depth;
+        if (k[i] == ')' && --depth < least) least = depth;
+        // Nothing but the line end follows the closing of (export ...).
+        if (depth == 0 && k[i] == ')') {
+            EXPECT_EQ(k.substr(i + 1), "\n");
+        }
+    }
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(least, 0);
+    EXPECT_FALSE(in_string);
+    EXPECT_EQ(k.rfind("(export (version D)", 0), 0u) << k;
+    for (const char* field : {"(design", "(source \"T.KW2\")", "(components", "(comp (ref \"R1\")",
+                              "(value \"10K\")", "(value \"4\\\"7\")", "(libsource (lib \"PARTS\") (part \"R\"))",
+                              "(nets", "(net (code 1) (name \"MID\")",
+                              "(node (ref \"R1\") (pin \"2\"))", "(node (ref \"R2\") (pin \"1\"))"})
+        EXPECT_NE(k.find(field), std::string::npos) << field << "\n" << k;
+}
+
+TEST(Kwnet, CommandLineAndFileErrors) {
+    Sheet sheet;
+    sheet.dir.write("T.KW2", drawing({}));
+    for (const char* args : {"", "-f", "T -f verilog", "T -o", "T U", "T -x"}) {
+        auto r = tools_test::run_tool("kwnet", args, sheet.dir);
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_NE(r.err.find("usage: kwnet"), std::string::npos) << args;
+    }
+    auto unwritable = tools_test::run_tool("kwnet", "T -o NO/SUCH/DIR.NET", sheet.dir);
+    EXPECT_EQ(unwritable.status, 255);
+    EXPECT_NE(unwritable.err.find("File \"NO/SUCH/DIR.NET\" open error."), std::string::npos) << unwritable.err;
+
+    auto missing = tools_test::run_tool("kwnet", "NONE", sheet.dir);
+    EXPECT_EQ(missing.status, 255);
+    EXPECT_NE(missing.err.find("Can not open \"NONE.KW2\"."), std::string::npos) << missing.err;
+
+    sheet.dir.write("BAD.KW2", std::string("\x03garbage", 8));
+    auto bad = tools_test::run_tool("kwnet", "bad.kw2", sheet.dir);
+    EXPECT_EQ(bad.status, 255);
+    EXPECT_NE(bad.err.find("-110 Read error. \"BAD.KW2\"."), std::string::npos) << bad.err;
+
+    // A part no library holds is left out, as the editor leaves it out.
+    auto unknown = sheet.net({part("NOSUCH", 100, 100, "U9"), wire(10, 10, 50, 10)});
+    EXPECT_EQ(unknown.status, 0);
+    EXPECT_NE(unknown.err.find("Not found \"NOSUCH\"."), std::string::npos) << unknown.err;
+    EXPECT_EQ(unknown.out, "N1\n");
+
+    sheet.dir.write("KW.CFG", "LIB MISSING\n");
+    auto nolib = sheet.net({});
+    EXPECT_EQ(nolib.status, 255);
+    EXPECT_NE(nolib.err.find("Open error MISSING.LIB"), std::string::npos) << nolib.err;
+    EXPECT_NE(nolib.err.find("Error. KW.CFG"), std::string::npos) << nolib.err;
+}
+
+// The bundled example: the gated RC clock of data/example, its nets read
+// off the circuit: the inverter ring U1A-U1B with R1 in feedback, C1 from
+// U1A's input to U1B's output (CLK, which gates U2A), the data lines of J1
+// over the bus, D0 on to the gate's second input.
+TEST(Kwnet, ExampleDrawingGivesTheCircuitItShows) {
+    TempDir dir;
+    const std::string bin = std::getenv("KW_BIN") ? std::getenv("KW_BIN") : KW_BINARY_DIR "/bin";
+    const std::string cmd = "cd '" + bin + "' && ./kwnet EXAMPLE.KW2 -o '" + (dir.path / "EX.NET").string() + "'" +
+                            " 2>'" + (dir.path / "err.txt").string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto out = dir.read("EX.NET");
+    EXPECT_EQ(std::string(out.begin(), out.end()),
+              "+5V\tJ1\t1\n"
+              "CLK\tC1\t2\nCLK\tU1\t4\nCLK\tU2\t1\n"
+              "D0\tJ1\t2\nD0\tU2\t2\n"
+              "D1\tJ1\t3\nD2\tJ1\t4\nD3\tJ1\t5\n"
+              "GCLK\tU2\t3\n"
+              "GND\tJ1\t6\n"
+              "N1\tR1\t2\nN1\tU1\t2\nN1\tU1\t3\n"
+              "N2\tC1\t1\nN2\tR1\t1\nN2\tU1\t1\n");
+}
+
+TEST(Kwnet, NaturalOrder) {
+    const struct {
+        const char *a, *b;
+        int sign;
+    } cases[] = {{"R2", "R10", -1}, {"R10", "R2", 1}, {"N9", "N10", -1}, {"A", "B", -1},
+                 {"U1", "U1", 0},   {"R1", "R1A", -1}, {"R01", "R1", -1}, {"A12", "B1", -1}};
+    for (const auto& c : cases) {
+        int got = net_natural_compare(c.a, c.b);
+        EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a << " vs " << c.b;
+    }
+    EXPECT_EQ(net_pin_number_text(0x8000 | (1 << 10) | 12), "A12");
+    EXPECT_EQ(net_pin_number_text(7), "7");
+}
+
+}  // namespace
