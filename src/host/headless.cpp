@@ -8,7 +8,7 @@
 #include "machine/console.h"
 #include "machine/host_hooks.h"
 #include "machine/pcat/keyboard_bios.h"
-#include "machine/pcat/mouse_driver.h"
+#include "machine/mouse_driver.h"
 
 namespace {
 

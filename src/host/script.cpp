@@ -6,7 +6,7 @@
 
 #include "host/sjis.h"
 #include "machine/pcat/keyboard_bios.h"
-#include "machine/pcat/mouse_driver.h"
+#include "machine/mouse_driver.h"
 
 namespace {
 

@@ -12,20 +12,10 @@
 
 #include <cstdint>
 
-// Shift state byte (BIOS data area 40:17h), as INT 16h AH=12h returns in AL.
-constexpr std::uint8_t KBD_RSHIFT = 0x01;
-constexpr std::uint8_t KBD_LSHIFT = 0x02;
-constexpr std::uint8_t KBD_CTRL = 0x04;
-constexpr std::uint8_t KBD_ALT = 0x08;
+#include "machine/keys.h"
 
 // The BIOS ring holds 16 words, one always free.
 constexpr int KBD_BUFFER_KEYS = 15;
-
-// A key as read with INT 16h AH=10h: AL = character, AH = scan code.
-struct KbdPair {
-    std::uint8_t ch;
-    std::uint8_t scan;
-};
 
 // --- program side (INT 16h) ---
 // AH=12h: shift state.
@@ -42,19 +32,9 @@ void kbd_set_shift(std::uint8_t state);
 void kbd_clear();          // empties the buffer and releases all modifiers
 int kbd_count();           // keys in the buffer
 
-// Keys that are not plain characters, by what the key cap says.
-enum KbdKey : std::uint8_t {
-    KK_NONE,
-    KK_ENTER, KK_PAD_ENTER, KK_ESC, KK_BS, KK_TAB, KK_SPACE,
-    KK_UP, KK_DOWN, KK_LEFT, KK_RIGHT,               // grey cursor keys
-    KK_PAD_UP, KK_PAD_DOWN, KK_PAD_LEFT, KK_PAD_RIGHT, // keypad, Num Lock off
-    KK_HOME, KK_END, KK_PGUP, KK_PGDN, KK_INS, KK_DEL, // grey keys
-    KK_F1, KK_F2, KK_F3, KK_F4, KK_F5, KK_F6, KK_F7, KK_F8, KK_F9, KK_F10,
-    KK_F11, KK_F12,
-};
-
 // The pair an enhanced keyboard delivers for key with the modifiers in
-// shift (KBD_* bits). False when that combination delivers nothing.
+// shift (KBD_* bits). False when that combination delivers nothing (the
+// PC-9801's own keys among them).
 bool kbd_key_pair(KbdKey key, std::uint8_t shift, KbdPair* out);
 // The pair for a printable ASCII character 20h..7Eh typed on a US layout,
 // with Ctrl applied when shift has KBD_CTRL (C-a gives 01h) and Alt giving

@@ -1,0 +1,144 @@
+#include "machine/pc98/gvram.h"
+
+#include <cstring>
+
+namespace {
+
+struct Display {
+    std::array<std::uint8_t, GV_PLANE_BYTES> blue{}, green{}, red{};
+    std::array<std::uint8_t, GV_TEXT_COLS * GV_TEXT_ROWS> text{};
+    bool graphics_on = false;
+    bool text_on = true;
+    std::uint8_t area = 0;
+    std::uint8_t mode = 0;
+    std::uint8_t mode2 = 0xFF;
+    int cursor_col = 0, cursor_row = 0;
+    int text_clears = 0;
+};
+
+Display d;
+std::uint32_t changes = 0;
+
+std::uint8_t* plane(std::uint16_t segment) {
+    switch (segment) {
+        case GV_SEG_BLUE: return d.blue.data();
+        case GV_SEG_GREEN: return d.green.data();
+        case GV_SEG_RED: return d.red.data();
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+const std::array<GvRgb, 8> gv_palette = {{
+    {0, 0, 0}, {0, 0, 255}, {0, 255, 0}, {0, 255, 255},
+    {255, 0, 0}, {255, 0, 255}, {255, 255, 0}, {255, 255, 255},
+}};
+
+std::uint8_t gv_read(std::uint16_t segment, std::uint16_t offset) {
+    std::uint8_t* p = plane(segment);
+    return p && offset < GV_PLANE_BYTES ? p[offset] : 0;
+}
+
+void gv_write(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
+    std::uint8_t* p = plane(segment);
+    if (!p || offset >= GV_PLANE_BYTES) return;
+    p[offset] = value;
+    ++changes;
+}
+
+void gv_out8(std::uint16_t port, std::uint8_t value) {
+    if (port == GV_PORT_MODE) d.mode = value;
+    else if (port == GV_PORT_MODE2) d.mode2 = value;
+    else return;
+    ++changes;
+}
+
+void gv_bios_text_start() {
+    d.text_on = true;
+    ++changes;
+}
+void gv_bios_text_stop() {
+    d.text_on = false;
+    ++changes;
+}
+void gv_bios_text_clear() {
+    d.text.fill(0x20);
+    ++d.text_clears;
+    ++changes;
+}
+void gv_bios_text_cursor(int col, int row) {
+    d.cursor_col = col;
+    d.cursor_row = row;
+}
+void gv_bios_graphics_start() {
+    d.graphics_on = true;
+    ++changes;
+}
+void gv_bios_graphics_stop() {
+    d.graphics_on = false;
+    ++changes;
+}
+void gv_bios_display_area(std::uint8_t ch) {
+    d.area = ch;
+    ++changes;
+}
+
+void gv_reset() {
+    d = Display{};
+    d.text.fill(0x20);
+    ++changes;
+}
+
+bool gv_graphics_on() { return d.graphics_on; }
+bool gv_text_on() { return d.text_on; }
+std::uint8_t gv_display_area() { return d.area; }
+std::uint8_t gv_mode_port() { return d.mode; }
+std::uint8_t gv_mode2_port() { return d.mode2; }
+int gv_text_cursor_col() { return d.cursor_col; }
+int gv_text_cursor_row() { return d.cursor_row; }
+int gv_text_clears() { return d.text_clears; }
+std::uint8_t gv_plane_byte(std::uint16_t segment, std::uint16_t offset) {
+    return gv_read(segment, offset);
+}
+std::uint32_t gv_change_count() { return changes; }
+
+std::uint8_t gv_pixel(int x, int y) {
+    if (!d.graphics_on || x < 0 || y < 0 || x >= GV_WIDTH || y >= GV_HEIGHT) return 0;
+    std::size_t off = static_cast<std::size_t>(y) * 80 + static_cast<std::size_t>(x >> 3);
+    int bit = 7 - (x & 7);
+    return static_cast<std::uint8_t>(((d.blue[off] >> bit) & 1) | ((d.green[off] >> bit) & 1) << 1 |
+                                     ((d.red[off] >> bit) & 1) << 2);
+}
+
+void gv_to_index8(std::uint8_t* out, std::size_t pitch) {
+    for (int y = 0; y < GV_HEIGHT; ++y) {
+        std::uint8_t* row = out + static_cast<std::size_t>(y) * pitch;
+        if (!d.graphics_on) {
+            std::memset(row, 0, GV_WIDTH);
+            continue;
+        }
+        std::size_t off = static_cast<std::size_t>(y) * 80;
+        for (int c = 0; c < 80; ++c, ++off) {
+            std::uint8_t b = d.blue[off], g = d.green[off], r = d.red[off];
+            for (int k = 0; k < 8; ++k) {
+                int bit = 7 - k;
+                row[c * 8 + k] = static_cast<std::uint8_t>(((b >> bit) & 1) | ((g >> bit) & 1) << 1 |
+                                                           ((r >> bit) & 1) << 2);
+            }
+        }
+    }
+}
+
+void gv_to_rgb32(std::uint32_t* out, std::size_t pitch_pixels) {
+    static std::array<std::uint8_t, GV_WIDTH * GV_HEIGHT> idx;
+    gv_to_index8(idx.data(), GV_WIDTH);
+    for (int y = 0; y < GV_HEIGHT; ++y) {
+        std::uint32_t* row = out + static_cast<std::size_t>(y) * pitch_pixels;
+        const std::uint8_t* in = idx.data() + static_cast<std::size_t>(y) * GV_WIDTH;
+        for (int x = 0; x < GV_WIDTH; ++x) {
+            const GvRgb& c = gv_palette[in[x]];
+            row[x] = static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
+        }
+    }
+}

@@ -1,0 +1,41 @@
+// Graphics device state every back end shares: the geometry, the clip
+// rectangle and the current colour.
+#include "platform/gr.h"
+#include "platform/gr_backend.h"
+
+int16_t scr_max_x = 639;
+int16_t scr_max_y = 479;
+int16_t scr_row_bytes = 80;
+bool svga_requested = false;
+bool svga_failed = false;
+
+ClipRect gr_clip{0, 0, 639, 479};
+uint8_t gr_colour = 15;
+uint8_t gr_background = 0;
+
+void gr_set_geometry(int16_t width, int16_t height) {
+    scr_max_x = static_cast<int16_t>(width - 1);
+    scr_max_y = static_cast<int16_t>(height - 1);
+    scr_row_bytes = static_cast<int16_t>(width / 8);
+}
+
+void gr_reset_clip() { gr_clip = ClipRect{0, 0, scr_max_x, scr_max_y}; }
+
+static int16_t clamp_low(int16_t v, int16_t max) {
+    if (v < 0) return 0;
+    return v > max ? max : v;
+}
+
+void gr_set_clip(const ClipRect& r) {
+    ClipRect c;
+    c.left = clamp_low(r.left, scr_max_x);
+    c.right = r.right < c.left ? c.left : (r.right > scr_max_x ? scr_max_x : r.right);
+    c.top = clamp_low(r.top, scr_max_y);
+    c.bottom = r.bottom < c.top ? c.top : (r.bottom > scr_max_y ? scr_max_y : r.bottom);
+    gr_clip = c;
+}
+
+void gr_get_clip(ClipRect& r) { r = gr_clip; }
+
+void gr_set_color(uint8_t colour) { gr_colour = colour; }
+uint8_t gr_get_color() { return gr_colour; }

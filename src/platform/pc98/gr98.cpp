@@ -1,0 +1,192 @@
+// PC-9801 graphics device: the display switched on and off through the CRT
+// BIOS, and drawing plane by plane on the three planes without write modes.
+// A colour's bit 0 is the blue plane (A800h), bit 1 the green (B800h), bit 2
+// the red (B000h); colours 8..15 show as 0..7 with the same hues.
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "machine/pc98/cg.h"
+#include "machine/pc98/gvram.h"
+#include "platform/font.h"
+#include "platform/gr.h"
+#include "platform/gr_backend.h"
+
+namespace {
+
+// In colour-bit order; also the order of the planes in a saved area. The
+// fourth segment of the machine's plane table is never drawn.
+constexpr std::array<uint16_t, 3> PLANES = {GV_SEG_BLUE, GV_SEG_GREEN, GV_SEG_RED};
+constexpr uint16_t SAVED_PLANE_SEGMENTS[4] = {GV_SEG_BLUE, GV_SEG_GREEN, GV_SEG_RED,
+                                              GV_SEG_EXTRA};
+constexpr int SCREEN_BYTES = 80 * 400;
+
+uint8_t prog_colour = 0;
+bool prog_xor = false;
+
+// Whether the graphics display was on when gr_open ran; the editor starts
+// with it off.
+bool shown_before_open = false;
+bool shown = false;
+
+// Rows the input front end writes its conversion line over.
+constexpr int16_t IME_TOP = 380;
+constexpr int16_t IME_BOTTOM = 399;
+constexpr uint16_t IME_PIECE_BYTES = 10000;
+constexpr int IME_TEXT_ROW = 24;
+
+inline void put16(uint8_t* p, int v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline int get16(const uint8_t* p) { return p[0] | p[1] << 8; }
+
+void clear_planes() {
+    for (uint16_t seg : PLANES)
+        for (int i = 0; i < SCREEN_BYTES; ++i) gv_write(seg, static_cast<uint16_t>(i), 0);
+}
+
+void graphics_on() {
+    clear_planes();
+    gv_bios_text_clear();
+    gv_bios_text_stop();                     // AH=0Dh
+    gv_bios_graphics_start();                // AH=40h
+    gv_bios_display_area(GV_AREA_640X400);   // AH=42h, CH=C0h: 640 x 400, all lines
+    gv_out8(GV_PORT_MODE, 0x08);
+    gv_out8(GV_PORT_MODE2, 0x00);            // 8-colour mode
+    shown = true;
+}
+
+}  // namespace
+
+void gr_open() {
+    shown_before_open = shown;
+    graphics_on();
+    // There is no 800 x 600 mode to switch to.
+    svga_requested = false;
+    svga_failed = true;
+    gr_set_geometry(640, 400);
+    gr_reset_clip();
+    font_open();
+}
+
+void gr_close() {
+    clear_planes();
+    font_close();
+    if (shown_before_open) {
+        graphics_on();
+        return;
+    }
+    gv_bios_graphics_stop();   // AH=41h
+    gv_bios_text_clear();
+    gv_bios_text_start();      // AH=0Ch
+    shown = false;
+}
+
+void gr_colour_programme(uint8_t colour, uint16_t rop) {
+    prog_colour = colour & 0x07;
+    prog_xor = rop != ROP_SET;
+}
+
+// Set: the dots take the colour in every plane (ORed in where the colour
+// has the plane's bit, cleared where it has not). Exclusive-or: only the
+// planes of the colour are inverted under the mask.
+void gr_put_mask(uint16_t offset, uint8_t mask) {
+    for (std::size_t p = 0; p < PLANES.size(); ++p) {
+        bool bit = prog_colour & (1u << p);
+        uint16_t seg = PLANES[p];
+        if (prog_xor) {
+            if (bit) gv_write(seg, offset, static_cast<uint8_t>(gv_read(seg, offset) ^ mask));
+        } else {
+            uint8_t old = gv_read(seg, offset);
+            gv_write(seg, offset, static_cast<uint8_t>(bit ? old | mask : old & ~mask));
+        }
+    }
+}
+
+void gr_clear_screen() { clear_planes(); }
+
+std::size_t gr_save_bytes(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    return 6 + PLANES.size() * static_cast<std::size_t>(y2 - y1 + 1) *
+                   static_cast<std::size_t>((x2 >> 3) - (x1 >> 3) + 1);
+}
+
+void gr_save_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    if (!buffer || x1 < 0 || y1 < 0 || x2 > scr_max_x || y2 > scr_max_y) return;
+    int c1 = x1 >> 3, cols = (x2 >> 3) - c1 + 1;
+    put16(buffer, cols * 8);
+    put16(buffer + 2, y2 - y1 + 1);
+    buffer[4] = static_cast<uint8_t>(PLANES.size());
+    buffer[5] = 0;
+    uint8_t* out = buffer + 6;
+    for (uint16_t seg : PLANES)
+        for (int y = y1; y <= y2; ++y) {
+            uint16_t off = gr_offset(c1 * 8, y);
+            for (int c = 0; c < cols; ++c) *out++ = gv_read(seg, off++);
+        }
+}
+
+void gr_restore_area(int16_t x, int16_t y, const uint8_t* buffer) {
+    if (!buffer) return;
+    int cols = get16(buffer) / 8, rows = get16(buffer + 2);
+    int planes = std::min<int>(buffer[4], 4);
+    int left = x & ~7;
+    if (cols == 0 || rows == 0 || x < 0 || y < 0 || left + cols * 8 - 1 > scr_max_x ||
+        y + rows - 1 > scr_max_y)
+        return;
+    const uint8_t* in = buffer + 6;
+    for (int p = 0; p < planes; ++p)
+        for (int r = 0; r < rows; ++r) {
+            uint16_t off = gr_offset(left, y + r);
+            for (int c = 0; c < cols; ++c) gv_write(SAVED_PLANE_SEGMENTS[p], off++, *in++);
+        }
+}
+
+void gr_move_rows(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t new_y) {
+    if (y1 == new_y) return;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    int d = new_y > y1 ? new_y - y1 : y1 - new_y;
+    if (d == 0) return;   // corners given bottom first: the block is already there
+    int c1 = x1 >> 3, cols = (x2 >> 3) - c1 + 1;
+    for (uint16_t seg : PLANES) {
+        auto copy_row = [&](int from, int to) {
+            uint16_t src = gr_offset(c1 * 8, from), dst = gr_offset(c1 * 8, to);
+            for (int c = 0; c < cols; ++c) gv_write(seg, dst++, gv_read(seg, src++));
+        };
+        if (y1 < new_y)
+            for (int r = y2; r >= y1; --r) copy_row(r, r + d);
+        else
+            for (int r = y1; r <= y2; ++r) copy_row(r, r - d);
+    }
+    if (y1 < new_y)
+        gr_fill_box(x1, y1, x2, static_cast<int16_t>(new_y - 1), 0, 0);
+    else
+        gr_fill_box(x1, static_cast<int16_t>(y2 - d + 1), x2, y2, 0, 0);
+}
+
+uint16_t gr_ime_piece_bytes() { return IME_PIECE_BYTES; }
+
+void gr_ime_begin(uint8_t* piece) {
+    if (piece) {
+        gr_save_area(0, IME_TOP, scr_max_x, IME_BOTTOM, piece);
+        gr_fill_box(0, IME_TOP, scr_max_x, IME_BOTTOM, 0, 0);
+    }
+    cg_set_access(0x00);   // AH=1Bh: code access, for the text screen
+    gv_bios_text_clear();
+    gv_bios_text_start();  // AH=0Ch
+    gv_bios_text_cursor(1, IME_TEXT_ROW);
+}
+
+void gr_ime_end(const uint8_t* piece) {
+    if (piece) gr_restore_area(0, IME_TOP, piece);
+    gv_bios_text_clear();
+    gv_bios_text_stop();   // AH=0Dh
+    cg_set_access(0x01);   // back to dot access
+}
+
+void gr_text_screen_off() { gv_bios_text_stop(); }

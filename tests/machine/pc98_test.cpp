@@ -1,0 +1,164 @@
+// The PC-9801's units: graphics planes and display state, the character
+// generator, the keyboard BIOS with its key codes, the NEC mouse dialect and
+// the buzzer.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "machine/font16.h"
+#include "machine/host_hooks.h"
+#include "machine/mouse_driver.h"
+#include "machine/pc98/buzzer.h"
+#include "machine/pc98/cg.h"
+#include "machine/pc98/gvram.h"
+#include "machine/pc98/keyboard98.h"
+#include "machine/pc98/nec_mouse.h"
+
+namespace {
+
+TEST(Pc98Graphics, PlanesMakeTheColourNumber) {
+    gv_reset();
+    gv_bios_graphics_start();
+    // Dot (9, 2): byte 2 * 80 + 1, bit 40h.
+    gv_write(GV_SEG_BLUE, 161, 0x40);
+    gv_write(GV_SEG_RED, 161, 0x40);
+    gv_write(GV_SEG_GREEN, 161, 0x20);   // dot (10, 2)
+    EXPECT_EQ(gv_pixel(9, 2), 5);        // blue + red = magenta
+    EXPECT_EQ(gv_pixel(10, 2), 2);
+    EXPECT_EQ(gv_pixel(8, 2), 0);
+    // The planes end at 32000 bytes, the fourth segment holds nothing.
+    uint32_t before = gv_change_count();
+    gv_write(GV_SEG_BLUE, GV_PLANE_BYTES, 0xFF);
+    gv_write(GV_SEG_EXTRA, 0, 0xFF);
+    EXPECT_EQ(gv_read(GV_SEG_EXTRA, 0), 0);
+    EXPECT_EQ(gv_change_count(), before);
+
+    std::array<uint8_t, GV_WIDTH * GV_HEIGHT> idx{};
+    gv_to_index8(idx.data(), GV_WIDTH);
+    EXPECT_EQ(idx[2 * GV_WIDTH + 9], 5);
+    // With the graphics display off the screen is black, the planes kept.
+    gv_bios_graphics_stop();
+    EXPECT_EQ(gv_pixel(9, 2), 0);
+    EXPECT_EQ(gv_plane_byte(GV_SEG_BLUE, 161), 0x40);
+}
+
+TEST(Pc98CharacterGenerator, PatternsComeFromTheFontWithTheirSize) {
+    font16_set_path(FONT16_DEFAULT_PATH);
+    Font16Routine wide = nullptr, narrow = nullptr;
+    if (font16_query(1, 0x1010, wide) != 0 || font16_query(0, 0x0810, narrow) != 0)
+        GTEST_SKIP() << "no 16-dot font file";
+    std::array<uint8_t, 32> want{};
+    std::array<uint8_t, CG_PATTERN_BUFFER> got{};
+
+    // JIS 3021 is Shift JIS 889F.
+    wide(0x889F, want.data());
+    cg_read_pattern(0x3021, got.data());
+    EXPECT_EQ(got[0], 2);
+    EXPECT_EQ(got[1], 2);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin() + 2));
+    // An odd row's cells 60h..7Eh skip the 7Fh trail byte: JIS 2160 is 8180.
+    wide(0x8180, want.data());
+    cg_read_pattern(0x2160, got.data());
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin() + 2));
+
+    narrow('A', want.data());
+    cg_read_pattern(CG_ANK_ROW + 'A', got.data());
+    EXPECT_EQ(got[0], 1);
+    EXPECT_EQ(got[1], 2);
+    EXPECT_TRUE(std::equal(want.begin(), want.begin() + 16, got.begin() + 2));
+    narrow(0xB1, want.data());   // half-width katakana A
+    cg_read_pattern(CG_KANA_ROW + 0x31, got.data());
+    EXPECT_TRUE(std::equal(want.begin(), want.begin() + 16, got.begin() + 2));
+
+    // Outside the JIS rows: blank.
+    cg_read_pattern(0x0000, got.data());
+    EXPECT_TRUE(std::all_of(got.begin() + 2, got.end(), [](uint8_t b) { return b == 0; }));
+}
+
+TEST(Pc98Keyboard, KeyCodesAndShiftState) {
+    struct Case {
+        KbdKey key;
+        int ch, code;
+    };
+    const Case cases[] = {
+        {KK_ESC, 0x1B, 0x00},  {KK_ENTER, 0x0D, 0x1C}, {KK_BS, 0x08, 0x0E},
+        {KK_TAB, 0x09, 0x0F},  {KK_UP, 0x00, 0x3A},    {KK_LEFT, 0x00, 0x3B},
+        {KK_RIGHT, 0x00, 0x3C}, {KK_DOWN, 0x00, 0x3D}, {KK_F1, 0x00, 0x62},
+        {KK_F10, 0x00, 0x6B},  {KK_XFER, 0x00, 0x35}, {KK_HELP, 0x00, 0x3F},
+        {KK_VF5, 0x00, 0x56},  {KK_NONE, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << int(c.key));
+        KbdPair p{};
+        bool ok = kb98_key_pair(c.key, KBD_CTRL, &p);
+        ASSERT_EQ(ok, c.ch >= 0);
+        if (!ok) continue;
+        EXPECT_EQ(p.ch, c.ch);
+        EXPECT_EQ(p.scan, c.code);
+    }
+    KbdPair p{};
+    ASSERT_TRUE(kb98_char_pair('a', KBD_CTRL, &p));
+    EXPECT_EQ(p.ch, 0x01);
+    EXPECT_EQ(p.scan, 0x1D);
+    ASSERT_TRUE(kb98_char_pair('@', 0, &p));   // a key of its own on the JIS layout
+    EXPECT_EQ(p.scan, 0x1A);
+    EXPECT_FALSE(kb98_char_pair('\x7F', 0, &p));
+
+    kb98_clear();
+    kb98_set_shift(KBD_LSHIFT | KBD_CTRL | KBD_ALT);
+    EXPECT_EQ(kb98_shift_state(), KB98_SHIFT | KB98_CTRL | KB98_GRPH);
+    for (int i = 0; i < 15; ++i) EXPECT_TRUE(kb98_push('a', 0x1D));
+    EXPECT_FALSE(kb98_push('b', 0x2D));   // the ring is full
+    EXPECT_EQ(kb98_count(), 15);
+    kb98_clear();
+
+    // Direct console input: one byte per key, 0 for a key without a
+    // character and when nothing waits.
+    kb98_push(0x88, 0);
+    kb98_push(0x9F, 0);
+    kb98_push(0x00, 0x3A);
+    EXPECT_EQ(kb98_dos_direct_input(), 0x88);
+    EXPECT_EQ(kb98_dos_direct_input(), 0x9F);
+    EXPECT_EQ(kb98_dos_direct_input(), 0);
+    EXPECT_EQ(kb98_count(), 0);
+    EXPECT_EQ(kb98_dos_direct_input(), 0);
+}
+
+TEST(Pc98Mouse, DialectsReportTheButtonsTheirWay) {
+    host_clear_hooks();
+    mdrv_set_installed(true);
+    ASSERT_EQ(nmouse_reset(), 0xFFFF);
+    NecMouseRead r = nmouse_read_nec();
+    EXPECT_EQ(r.cx, 320);
+    EXPECT_EQ(r.dx, 200);
+    mdrv_set_buttons(MDRV_LEFT);
+    r = nmouse_read_nec();
+    EXPECT_NE(r.ax, 0);
+    EXPECT_EQ(r.bx, 0);
+    r = nmouse_read_ms();
+    EXPECT_EQ(r.bx, MDRV_LEFT);
+    mdrv_set_buttons(MDRV_RIGHT);
+    r = nmouse_read_nec();
+    EXPECT_EQ(r.ax, 0);
+    EXPECT_NE(r.bx, 0);
+    nmouse_set_y_range_nec(0, 99);
+    mdrv_add_pixels(0, 500);
+    EXPECT_EQ(nmouse_read_nec().dx, 99);
+    mdrv_set_buttons(0);
+    mdrv_set_installed(false);
+    EXPECT_EQ(nmouse_reset(), 0);
+    mdrv_set_installed(true);
+}
+
+TEST(Pc98Buzzer, EachStartIsOneBeep) {
+    buz_reset_count();
+    buz_on();
+    buz_on();
+    EXPECT_TRUE(buz_is_on());
+    EXPECT_EQ(buz_frequency(), BUZ_TONE_HZ);
+    buz_off();
+    EXPECT_FALSE(buz_is_on());
+    EXPECT_EQ(buz_beep_count(), 1u);
+}
+
+}  // namespace
