@@ -5,6 +5,7 @@
 #include "config/config.h"
 #include "base/settings.h"
 #include "edit/attribute.h"
+#include "edit/edit_menu.h"
 #include "edit/get.h"
 #include "files/file_menu.h"
 #include "library/library.h"
@@ -21,6 +22,7 @@
 #include "ui/ui_keys.h"
 #include "view/draw.h"
 #include "view/view.h"
+#include "edit/place.h"
 #include "edit/zoom_menu.h"
 
 namespace {
@@ -37,8 +39,6 @@ constexpr std::array<const char*, MAIN_ITEMS> MAIN_MENU = {
 constexpr const char* MAIN_HOTKEYS = "AFGPEZO";
 constexpr int ITEM_GET = 2;
 
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-
 bool libraries_loaded() { return library_count() > 0; }
 
 // Commands whose menus this build does not offer yet come straight back.
@@ -53,8 +53,8 @@ int main_dispatch(int key, bool get_enabled) {
     case 'G':
         if (get_enabled) get_command();
         break;
-    case 'P': menu_not_built(); break;
-    case 'E': menu_not_built(); break;
+    case 'P': place_menu(); break;
+    case 'E': edit_menu(); break;
     case 'Z': zoom_menu(); break;
     case 'O': menu_not_built(); break;
     default: break;
@@ -108,7 +108,7 @@ void main_loop(const char* title) {
             }
             continue;
         }
-        key = upper(key);
+        key = ui_upper(key);
         bool is_hotkey = false;
         for (int i = 0; i < MAIN_ITEMS; ++i) is_hotkey |= MAIN_HOTKEYS[i] == key;
         if (!is_hotkey) continue;

@@ -45,8 +45,6 @@ struct Targets {
     }
 };
 
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-
 // ---- editor frame -----------------------------------------------------------
 void frame_open(const uint8_t* rec) {
     cursor_hide();
@@ -104,7 +102,7 @@ int editor_key(const EditorMenu& m, const int16_t* enabled, bool& redraw) {
             flags = 0;
         }
         if (key == KEY_ESCAPE) return (flags & EV_SHIFT) ? -2 : -1;
-        key = upper(key);
+        key = ui_upper(key);
         for (int i = 0; i < m.count; ++i)
             if (m.hotkeys[i] == key && enabled[i]) return key;
     }

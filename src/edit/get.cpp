@@ -21,8 +21,6 @@ constexpr std::array<const char*, PLACE_ITEMS> PLACE_MENU = {"Place", "Rotate", 
 constexpr const char* PLACE_HOTKEYS = "PRM";
 constexpr int PART_LIST_ROWS = 10;
 
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-
 // The library and part lists. Returns 0 with *slot, *index set, -1 to go
 // back to the name prompt, -2 to end the command.
 int pick_from_lists(int16_t* slot, int16_t* index) {
@@ -105,7 +103,7 @@ int place_part(int slot, int index) {
             result = (flags & EV_SHIFT) ? -2 : -1;
             break;
         }
-        switch (upper(key)) {
+        switch (ui_upper(key)) {
         case 'P': {
             if (cursor_x == last_x && cursor_y == last_y) break;
             const uint8_t* placed = store_append(rec);
@@ -128,7 +126,7 @@ int place_part(int slot, int index) {
         case 'M':
             last_x = last_y = -1;
             draw_part(rec, DRAW_PREVIEW);
-            if (upper(key) == 'R')
+            if (ui_upper(key) == 'R')
                 rotation = (rotation + 1) & PART_ORIENT_TURNS;
             else
                 mirrored = !mirrored;

@@ -16,6 +16,7 @@ std::vector<ScriptItem> script;
 std::size_t next_item = 0;
 std::string final_shot_path;
 int shot_failures = 0;
+std::FILE* beep_log = nullptr;
 
 // A mouse token waits for the program's next mouse read. If the program
 // looks at the keyboard this many times without reading the mouse (it has
@@ -100,7 +101,19 @@ int console_key() {
     }
 }
 
+void log_tone(bool on, std::uint16_t hz) {
+    if (!on || !beep_log) return;
+    std::fprintf(beep_log, "%u %u\n", static_cast<unsigned>(clock_peek_ms()), static_cast<unsigned>(hz));
+    std::fflush(beep_log);
+}
+
 }  // namespace
+
+int headless_beep_log(const std::string& path) {
+    if (beep_log) std::fclose(beep_log);
+    beep_log = std::fopen(path.c_str(), "a");
+    return beep_log ? 0 : -1;
+}
 
 void headless_start(std::vector<ScriptItem> items, const std::string& final_shot) {
     script = std::move(items);
@@ -114,6 +127,7 @@ void headless_start(std::vector<ScriptItem> items, const std::string& final_shot
     h.before_mouse_read = before_mouse_read;
     h.console_key = console_key;
     h.has_terminal = [] { return false; };
+    h.tone = log_tone;
     host_set_hooks(h);
     con_set_keyboard_flush(kbd_clear);
 }
@@ -122,6 +136,10 @@ int headless_finish(int status) {
     if (!final_shot_path.empty()) {
         shot(final_shot_path);
         final_shot_path.clear();
+    }
+    if (beep_log) {
+        std::fclose(beep_log);
+        beep_log = nullptr;
     }
     // A run that asked for pictures and did not get them has not succeeded,
     // whatever the program thought (the window host does the same).

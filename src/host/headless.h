@@ -1,5 +1,5 @@
 // The headless host: no window; input from a script (script.h), virtual
-// time, beeps counted, screenshots as PNG files.
+// time, beeps counted (and logged with --beep-log), screenshots as PNG files.
 //
 // Keys enter the keyboard buffer one at a time, only when the buffer is empty
 // and the program looks at the keyboard; a mouse token acts on the next mouse
@@ -18,6 +18,10 @@ constexpr int HEADLESS_EXHAUSTED = 3;
 // Installs the headless hooks with the parsed script. final_shot (may be
 // empty) is written when the run ends, whichever way it ends.
 void headless_start(std::vector<ScriptItem> items, const std::string& final_shot);
+// Appends one line "MS HZ" per beep (the virtual time in milliseconds when
+// the tone started and its frequency) to the file at path, from the next
+// headless_start on. 0, or -1 when the file cannot be opened.
+int headless_beep_log(const std::string& path);
 // Ends the run: writes the final screenshot; returns status for the caller
 // to exit with, or 1 when status was 0 but a screenshot could not be written.
 int headless_finish(int status);

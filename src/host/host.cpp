@@ -77,6 +77,9 @@ int host_parse_options(int& argc, char** argv, HostOptions& o, std::string& erro
         } else if (name == "--screenshot") {
             if (!take_value()) return -1;
             o.screenshot = value;
+        } else if (name == "--beep-log") {
+            if (!take_value()) return -1;
+            o.beep_log = value;
         } else if (name == "--font16") {
             if (!take_value()) return -1;
             o.font16 = value;
@@ -125,6 +128,10 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
                 std::fprintf(stderr, "%s: script \"%s\", %s\n", argv[0], o.script.c_str(), error.c_str());
                 return 2;
             }
+        }
+        if (!o.beep_log.empty() && headless_beep_log(o.beep_log) != 0) {
+            std::fprintf(stderr, "%s: cannot open beep log \"%s\"\n", argv[0], o.beep_log.c_str());
+            return 2;
         }
         headless_start(std::move(items), o.screenshot);
         int status = program(argc, argv);

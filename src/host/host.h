@@ -4,7 +4,7 @@
 // Host options begin with "--" and are removed before the program sees its
 // arguments: --headless, --script FILE ("-" = standard input; implies
 // --headless), --screenshot FILE, --scale N, --no-svga, --font16 PATH, and
-// "--" to end them. The machine model is the PC/AT; a PC-9801 model (kw98)
+// --beep-log FILE (headless), and "--" to end them. The machine model is the PC/AT; a PC-9801 model (kw98)
 // will choose its own machine and screen here.
 #pragma once
 
@@ -19,6 +19,7 @@ struct HostOptions {
     bool headless = false;
     std::string script;       // empty: no script ("" with --headless: no input)
     std::string screenshot;
+    std::string beep_log;     // headless: one line per beep appended here
     int scale = 0;
     bool no_svga = false;
     bool font16_given = false;

@@ -131,6 +131,15 @@ void add_key(std::vector<ScriptItem>& items, KbdPair p, std::uint8_t shift, int 
     items.push_back(it);
 }
 
+// One byte as a character key: with the scan code of its key where the
+// keyboard has one, else as a code typed without a key of its own (a byte of
+// a double-byte character from the input method).
+void add_byte(std::vector<ScriptItem>& items, std::uint8_t b, int line) {
+    KbdPair p{b, 0};
+    if (!kbd_char_pair(static_cast<char>(b), 0, &p)) p = KbdPair{b, 0};
+    add_key(items, p, 0, line);
+}
+
 int add_text(std::vector<ScriptItem>& items, const Token& tok, std::string& error) {
     std::string sjis;
     if (sjis_from_utf8(tok.text, sjis) != 0) {
@@ -141,14 +150,18 @@ int add_text(std::vector<ScriptItem>& items, const Token& tok, std::string& erro
         error = "script too long";
         return -1;
     }
-    for (int r = 0; r < tok.repeat; ++r) {
-        for (unsigned char b : sjis) {
-            KbdPair p{b, 0};
-            if (!kbd_char_pair(static_cast<char>(b), 0, &p)) p = KbdPair{b, 0};
-            add_key(items, p, 0, tok.line);
-        }
-    }
+    for (int r = 0; r < tok.repeat; ++r)
+        for (unsigned char b : sjis) add_byte(items, b, tok.line);
     return 0;
+}
+
+// "byte HH": two hex digits, either case.
+bool parse_hex_byte(const std::string& s, std::uint8_t* out) {
+    if (s.size() != 2 || !std::isxdigit(static_cast<unsigned char>(s[0])) ||
+        !std::isxdigit(static_cast<unsigned char>(s[1])))
+        return false;
+    *out = static_cast<std::uint8_t>(std::strtoul(s.c_str(), nullptr, 16));
+    return true;
 }
 
 int add_key_word(std::vector<ScriptItem>& items, const Token& tok, std::string& error) {
@@ -230,6 +243,12 @@ int script_parse(const std::string& text, std::vector<ScriptItem>& items, std::s
             it.op = SCRIPT_SHOT;
             it.file = f.text;
             items.push_back(it);
+        } else if (w == "byte") {
+            Token b;
+            std::uint8_t v = 0;
+            if (lex.next(b, why) != 1 || b.quoted || !parse_hex_byte(b.text, &v))
+                return fail(line, "byte needs two hex digits");
+            add_byte(items, v, line);
         } else if (add_key_word(items, tok, why) != 0) {
             return fail(line, why);
         }

@@ -13,6 +13,8 @@
 //   mouse DX DY   mouse motion of DX, DY driver pixels
 //   lclick rclick press a button, release it at the following mouse read
 //   ldown lup rdown rup
+//   byte HH       one raw byte (two hex digits) typed as a character key, for
+//                 lone Shift JIS lead bytes and codes no text gives
 //   shot FILE     writes a screenshot (PNG) when the program next looks for
 //                 input
 #pragma once

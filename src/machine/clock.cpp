@@ -40,3 +40,8 @@ bool clock_is_virtual() { return virtual_time; }
 void clock_advance_ms(std::uint32_t ms) {
     if (virtual_time) virtual_now += ms;
 }
+
+std::uint32_t clock_peek_ms() {
+    if (virtual_time) return virtual_now;
+    return clock_ms();
+}

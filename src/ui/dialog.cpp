@@ -217,9 +217,19 @@ int kanji_edit(int x, int y, int max_bytes, char* buffer) {
     int cx = x + kanji_width(buffer, n);
     caret16(cx, y);
 
+    // A key that came after a lone lead byte and still has to be handled.
+    InputEvent held{};
+    bool have_held = false;
     for (;;) {
         InputEvent ev{};
-        int flags = ui_wait_text_event(ev);
+        int flags;
+        if (have_held) {
+            ev = held;
+            flags = held.flags;
+            have_held = false;
+        } else {
+            flags = ui_wait_text_event(ev);
+        }
         uint8_t c = ev.key;
         if (c == KEY_ENTER) {
             buffer[n] = 0;
@@ -246,12 +256,18 @@ int kanji_edit(int x, int y, int max_bytes, char* buffer) {
         }
         if (sjis_lead(c)) {
             InputEvent second{};
-            int f2 = ui_wait_text_event(second);
-            (void)f2;
+            ui_wait_text_event(second);
             uint8_t t = second.key;
             if (!sjis_trail(t)) {
-                // Not a pair after all: the lead byte is dropped.
+                // Not a pair after all: the broken pair is refused, so no
+                // half character is ever stored. Enter, Escape and Backspace
+                // still do their work, so a lead byte typed last does not
+                // swallow the key that ends the entry.
                 in_beep();
+                if (t == KEY_ENTER || t == KEY_ESCAPE || t == KEY_BACKSPACE) {
+                    held = second;
+                    have_held = true;
+                }
                 continue;
             }
             if (n + 2 > max_bytes) {

@@ -73,8 +73,6 @@ void list_scroll(const ListBox& b, const char* const* items, const int16_t* enab
     }
 }
 
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-
 }  // namespace
 
 void menu_bar(bool main_menu, const char* title, int n, const char* const* items,
@@ -171,7 +169,7 @@ int choice_list(int n, const char* const* items, int rows, int x, int y,
                 break;
             }
             if (!hotkeys) continue;
-            const int key = upper(ev.key);
+            const int key = ui_upper(ev.key);
             int chosen = -1;
             for (int i = 0; i < n && hotkeys[i]; ++i) {
                 if (hotkeys[i] == key && item_enabled(enabled, i)) {
@@ -191,6 +189,14 @@ int choice_list(int n, const char* const* items, int rows, int x, int y,
     return result;
 }
 
+int ui_wait_menu_key(InputEvent& ev) {
+    for (;;) {
+        const int flags = ui_wait_event(ev);
+        if (!(flags & EV_MOVE)) return flags;
+        cursor_move(ev.dx, ev.dy, ev.flags);
+    }
+}
+
 int menu_run(const MenuDef& menu) {
     std::array<int16_t, LIST_MAX_ROWS> flags{};
     // A menu is one list without scrolling: its items fit the flag table.
@@ -204,11 +210,7 @@ int menu_run(const MenuDef& menu) {
             redraw = false;
         }
         InputEvent ev{};
-        int evflags = ui_wait_event(ev);
-        if (evflags & EV_MOVE) {
-            cursor_move(ev.dx, ev.dy, ev.flags);
-            continue;
-        }
+        int evflags = ui_wait_menu_key(ev);
         int key = ev.key;
         bool shift = (evflags & EV_SHIFT) != 0;
         if (key == KEY_ENTER) {
@@ -220,7 +222,7 @@ int menu_run(const MenuDef& menu) {
             shift = false;
         }
         if (key == KEY_ESCAPE) return shift ? -2 : -1;
-        key = upper(key);
+        key = ui_upper(key);
         // As in the list: the first enabled item with this hotkey.
         bool offered = false;
         for (int i = 0; i < menu.count && menu.hotkeys[i] && !offered; ++i)

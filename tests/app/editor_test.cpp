@@ -28,14 +28,7 @@ class Editor : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kwed_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        // The program looks for KW.CFG beside itself too: a copy of its own
-        // keeps the one in the build directory out of these runs.
-        fs::copy_file(kw_bin_dir() + "/kwat", dir / "kwat");
+        dir = kwat_run_dir("kwed", testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(dir);

@@ -12,6 +12,7 @@
 #include "base/settings.h"
 #include "files/datafile.h"
 #include "files_fixture.h"
+#include "../support/records.h"
 #include "library/library.h"
 #include "machine/dosfs.h"
 #include "model/store.h"
@@ -33,96 +34,6 @@ const char* const LIB_SRC =
     "L1 1 5 -\n"
     "T1 -2 A3 -\n"
     "#DEFEND\n";
-
-using Bytes = std::vector<uint8_t>;
-
-void put16(Bytes& b, size_t at, int v) {
-    b[at] = static_cast<uint8_t>(v & 0xFF);
-    b[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
-
-Bytes rec_point(uint8_t type, uint8_t flags, int x, int y) {
-    Bytes b(6, 0);
-    b[0] = type;
-    b[1] = flags;
-    put16(b, 2, x);
-    put16(b, 4, y);
-    return b;
-}
-
-Bytes rec_line(uint8_t type, uint8_t flags, int x, int y, int x2, int y2) {
-    Bytes b = rec_point(type, flags, x, y);
-    b.resize(10);
-    put16(b, 6, x2);
-    put16(b, 8, y2);
-    return b;
-}
-
-Bytes rec_text(uint8_t type, uint8_t flags, int x, int y, const std::string& t) {
-    Bytes b = rec_point(type, flags, x, y);
-    b.resize(type == OBJ_OLD_COMMENT ? 38 : 18);
-    b[6] = static_cast<uint8_t>(t.size());
-    std::memcpy(&b[7], t.data(), t.size());
-    return b;
-}
-
-Bytes rec_comment(int x, int y, const std::string& t, uint8_t font = 1) {
-    Bytes b = rec_point(OBJ_COMMENT, 0, x, y);
-    b.resize(14 + t.size());
-    put16(b, 10, static_cast<int>(b.size()));
-    b[12] = font;
-    b[13] = static_cast<uint8_t>(t.size());
-    std::memcpy(&b[14], t.data(), t.size());
-    return b;
-}
-
-// A part record as it stands in a file: the name in bytes 44..59.
-Bytes rec_part_file(int x, int y, const std::string& name, const std::string& value,
-                    const std::string& ref, uint8_t device = 0, uint8_t orient = 0) {
-    Bytes b = rec_point(OBJ_PART, 0, x, y);
-    b.resize(60);
-    b[10] = orient;
-    b[11] = device;
-    b[12] = static_cast<uint8_t>(value.size());
-    std::memcpy(&b[13], value.data(), value.size());
-    put16(b, 28, 2);
-    put16(b, 30, 20);
-    b[32] = static_cast<uint8_t>(ref.size());
-    std::memcpy(&b[33], ref.data(), ref.size());
-    put16(b, 40, 2);
-    put16(b, 42, 10);
-    std::memcpy(&b[44], name.data(), std::min<size_t>(name.size(), 16));
-    return b;
-}
-
-Bytes header(uint8_t sheet = 2, const char* magic = "KW DATA FILE $0001", uint8_t flags = 0) {
-    Bytes b(60, 0);
-    b[0] = 9;
-    b[1] = flags;
-    std::memcpy(&b[2], magic, 18);
-    b[20] = 0x1A;
-    b[34] = sheet;
-    return b;
-}
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-// The part record as the store holds it: slot and index looked up.
-Bytes rec_part(int x, int y, const std::string& name, const std::string& value,
-               const std::string& ref, uint8_t device = 0, uint8_t orient = 0) {
-    Bytes b = rec_part_file(x, y, "", value, ref, device, orient);
-    char n[16] = {};
-    std::strncpy(n, name.c_str(), 15);
-    int16_t slot = -1, index = -1;
-    EXPECT_EQ(library_find_part(n, &slot, &index), 0) << name;
-    put16(b, 6, slot);
-    put16(b, 8, index);
-    return b;
-}
 
 // Valid files written here also seed the data-file fuzz target.
 void keep_seed(const std::string& path, const std::string& seed) {

@@ -37,14 +37,7 @@ class KwatFiles : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kwfiles_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        // kwat also looks for KW.CFG beside itself; a copy of its own keeps
-        // the build directory's configuration out of these runs.
-        fs::copy_file(kw_bin_dir() + "/kwat", dir / "kwat");
+        dir = kwat_run_dir("kwfiles", testing::UnitTest::GetInstance()->current_test_info()->name());
         for (const char* l : {"TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB"})
             fs::copy_file(fs::path(kw_bin_dir()) / l, dir / l);
         example = bytes_of(fs::path(kw_bin_dir()) / "EXAMPLE.KW2");

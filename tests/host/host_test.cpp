@@ -98,6 +98,8 @@ TEST(Script, Tokens) {
                                  {SCRIPT_BUTTON_DOWN, 0, 0, 0, 0, 0, MDRV_RIGHT},
                                  {SCRIPT_BUTTON_UP, 0, 0, 0, 0, 0, MDRV_RIGHT}}},
         {"shot out/a.png", {{SCRIPT_SHOT, 0, 0, 0, 0, 0, 0, "out/a.png"}}},
+        {"byte 88 byte 9f byte 41 byte 0D", {{SCRIPT_KEY, 0x88, 0, 0}, {SCRIPT_KEY, 0x9F, 0, 0},
+                                             {SCRIPT_KEY, 'A', 0x1E, 0}, {SCRIPT_KEY, 0x0D, 0, 0}}},
         {"", {}},
     };
     for (const Case& c : cases) {
@@ -121,6 +123,10 @@ TEST(Script, Errors) {
         {"A\nB\nmouse 1", "line 3: mouse needs two numbers"},
         {"mouse 1 x", "line 1: mouse needs two numbers"},
         {"shot", "line 1: shot needs a file name"},
+        {"byte 8", "line 1: byte needs two hex digits"},
+        {"byte 8G", "line 1: byte needs two hex digits"},
+        {"byte \"88\"", "line 1: byte needs two hex digits"},
+        {"byte", "line 1: byte needs two hex digits"},
         {"Right*0", "line 1: repeat count out of range"},
         {"Right*99999", "line 1: repeat count out of range"},
         {"C-3", "line 1: the keyboard gives nothing for \"C-3\""},
@@ -353,6 +359,7 @@ TEST(HostOptions, AreTakenOutOfTheArguments) {
         {{"kwat", "--scale", "2x"}, -1, {}},
         {{"kwat", "--script"}, -1, {}},
         {{"kwat", "--headless=1"}, -1, {}},
+        {{"kwat", "--beep-log"}, -1, {}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> store = c.args;
@@ -372,7 +379,7 @@ TEST(HostOptions, AreTakenOutOfTheArguments) {
         EXPECT_EQ(argv[static_cast<std::size_t>(argc)], nullptr);
     }
     std::vector<std::string> store = {"kwat", "--scale=3", "--no-svga", "--font16", "/f.hex", "--script", "s",
-                                      "--screenshot", "o.png"};
+                                      "--screenshot", "o.png", "--beep-log", "b.txt"};
     std::vector<char*> argv;
     for (auto& s : store) argv.push_back(s.data());
     argv.push_back(nullptr);
@@ -387,6 +394,7 @@ TEST(HostOptions, AreTakenOutOfTheArguments) {
     EXPECT_TRUE(o.headless);  // a script means headless
     EXPECT_EQ(o.script, "s");
     EXPECT_EQ(o.screenshot, "o.png");
+    EXPECT_EQ(o.beep_log, "b.txt");
 }
 
 // --- screenshots ---
@@ -572,6 +580,19 @@ TEST(HeadlessRun, EndingsAndStatus) {
     ASSERT_EQ(png_read_indexed(dir + "/final.png", &w, &h, px, nullptr), 0);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 400);
+}
+
+TEST(HeadlessRun, BeepLogAppendsOneLinePerBeep) {
+    std::string dir = temp_dir();
+    for (int run = 0; run < 2; ++run) EXPECT_EQ(run_demo(dir, "b a b q", "--beep-log beeps.txt").status, 0);
+    std::ifstream in(dir + "/beeps.txt");
+    std::vector<std::pair<unsigned, unsigned>> lines;
+    for (unsigned ms, hz; in >> ms >> hz;) lines.emplace_back(ms, hz);
+    ASSERT_EQ(lines.size(), 4u) << "two runs of two beeps, appended";
+    for (const auto& l : lines) EXPECT_EQ(l.second, 1200u);
+    EXPECT_LT(lines[0].first, lines[1].first) << "virtual time moves on between beeps";
+    EXPECT_EQ(lines[0], lines[2]) << "the same script beeps at the same virtual times";
+    EXPECT_EQ(run_demo(dir, "q", "--beep-log no_dir/beeps.txt").status, 2);
 }
 
 TEST(HeadlessRun, NoSvgaRefusesTheLargeMode) {

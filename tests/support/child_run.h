@@ -6,8 +6,11 @@
 
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +23,18 @@
 inline std::string kw_bin_dir() {
     const char* b = std::getenv("KW_BIN");
     return b ? b : KW_BINARY_DIR "/bin";
+}
+
+// A fresh temporary directory <prefix>_<pid>_<test> for a whole run of
+// kwat, holding a private copy of the program: kwat also looks for KW.CFG
+// beside itself, and the build directory's one must stay out of the run.
+inline std::filesystem::path kwat_run_dir(const std::string& prefix, const std::string& test) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / (prefix + "_" + std::to_string(::getpid()) + "_" + test);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(kw_bin_dir() + "/kwat", dir / "kwat");
+    return dir;
 }
 
 inline std::string slurp(const std::string& path) {

@@ -212,6 +212,37 @@ TEST_F(Dialog, KanjiInputPairsAndLimits) {
     EXPECT_FALSE(ran_dry());
 }
 
+TEST_F(Dialog, KanjiInputRefusesABrokenPairWithABeep) {
+    // A lead byte before a byte that cannot trail it is refused whole; when
+    // that byte is Enter, Escape or Backspace it still does its work.
+    auto raw = [](uint8_t b) {
+        TypedKey k{};
+        k.pair = {b, 0};
+        return k;
+    };
+    struct Case {
+        const char* what;
+        std::vector<TypedKey> keys;
+        int result;
+        const char* text;
+    } cases[] = {
+        {"lead, blank", {raw('a'), raw(0x88), raw(' '), raw('b'), key(KK_ENTER)}, 0, "ab"},
+        {"lead typed last", {raw('a'), raw(0xE0), key(KK_ENTER)}, 0, "a"},
+        {"lead, Backspace", {raw('a'), raw(0x88), key(KK_BS), key(KK_ENTER)}, 0, ""},
+        {"lead, Escape", {raw('a'), raw(0x9F), key(KK_ESC)}, -1, "k"},
+    };
+    for (const Case& c : cases) {
+        spk_reset_count();
+        char buf[64] = "k";
+        type({key(KK_BS)});
+        type(c.keys);
+        EXPECT_EQ(kanji_input(0, 20, 63, buf), c.result) << c.what;
+        EXPECT_STREQ(buf, c.text) << c.what;
+        EXPECT_EQ(spk_beep_count(), 1u) << c.what;
+    }
+    EXPECT_FALSE(ran_dry());
+}
+
 class ErrorLog : public UiTest {
 protected:
     fs::path dir, old;

@@ -1,0 +1,224 @@
+// The Place menu in whole runs of the real kwat: a key script draws, File >
+// Save writes the drawing, and the saved records are compared byte for byte
+// with the records the commands must make. Screenshots show the rubber band
+// and the screen after Escape; the beep log shows what the user heard.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../support/child_run.h"
+#include "base/settings.h"
+#include "files/datafile.h"
+#include "model/store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes bytes_of(const fs::path& p) {
+    const std::string b = slurp(p.string());
+    return Bytes(b.begin(), b.end());
+}
+
+// ---- expected records (the file keeps flag bits 0..3 only: F_VERT stays,
+// F_HORIZ goes) ------------------------------------------------------------------
+Bytes header(uint8_t type, uint8_t flags, int x, int y, size_t size) {
+    Bytes r(size, 0);
+    r[0] = type;
+    r[1] = flags;
+    wr16(&r[2], x);
+    wr16(&r[4], y);
+    return r;
+}
+Bytes line(uint8_t type, int x1, int y1, int x2, int y2) {
+    Bytes r = header(type, x1 == x2 ? F_VERT : 0, x1, y1, SIZE_LINE);
+    wr16(&r[6], x2);
+    wr16(&r[8], y2);
+    return r;
+}
+Bytes point(uint8_t type, uint8_t flags, int x, int y) { return header(type, flags, x, y, 6); }
+Bytes text_rec(uint8_t type, uint8_t flags, int x, int y, const std::string& t) {
+    Bytes r = header(type, flags, x, y, SIZE_LABEL);
+    r[6] = uint8_t(t.size());
+    for (size_t i = 0; i < t.size(); ++i) r[7 + i] = uint8_t(t[i]);
+    return r;
+}
+Bytes comment(int x, int y, uint8_t font, const Bytes& t) {
+    Bytes r = header(OBJ_COMMENT, 0, x, y, SIZE_COMMENT_BASE + t.size());
+    wr16(&r[CMT_LENGTH], int(r.size()));
+    r[CMT_FONT] = font;
+    r[CMT_TEXT] = uint8_t(t.size());
+    for (size_t i = 0; i < t.size(); ++i) r[CMT_TEXT + 1 + i] = t[i];
+    return r;
+}
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// The sheet cursor starts at (320, 230); this takes it to (100, 100).
+const std::string TO_100_100 = " Left*22 Up*13 ";
+// Saves as OUT.KW2; the run then ends in the File menu, the script used up.
+const std::string SAVE = " F S S-BS \"out\" Enter";
+constexpr int RAN_OUT = 3;
+
+class PlaceRun : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = kwat_run_dir("kwplace", testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::ofstream(dir / "KW.CFG") << "; no libraries\n";
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+    int run(const std::string& script, const std::string& args = "") {
+        std::ofstream(dir / "script.txt") << script << "\n";
+        return run_in(dir.string(), "./kwat --script script.txt --beep-log beeps.txt " + args).status;
+    }
+    // The records of the saved drawing, without the file header.
+    Bytes saved(const char* name = "OUT.KW2") {
+        Bytes b = bytes_of(dir / name);
+        if (b.size() < DATAFILE_HEADER_SIZE) return {};
+        return Bytes(b.begin() + DATAFILE_HEADER_SIZE, b.end());
+    }
+    std::vector<std::string> beeps() {
+        std::ifstream in(dir / "beeps.txt");
+        std::vector<std::string> v;
+        for (std::string l; std::getline(in, l);) v.push_back(l);
+        return v;
+    }
+    Shot shot(const std::string& name) { return read_shot((dir / name).string()); }
+};
+
+TEST_F(PlaceRun, CommandsRecordWhatWasDrawn) {
+    // Shift JIS of the comment text typed through the script.
+    const Bytes nihon = {0x93, 0xFA, 0x96, 0x7B, 'A'};
+    struct Case {
+        const char* what;
+        std::string keys;
+        Bytes records;
+    } cases[] = {
+        {"wire run turning at each confirmation; Enter without a move records nothing",
+         TO_100_100 + "P W B Enter Right*3 Down*2 Enter Right*2 Enter Enter Esc Esc",
+         cat({line(OBJ_WIRE, 100, 100, 130, 100), line(OBJ_WIRE, 130, 100, 130, 120),
+              line(OBJ_WIRE, 130, 120, 150, 120)})},
+        {"a diagonal first step makes the first leg vertical",
+         TO_100_100 + "P W B mouse 8 8 mouse 8 0 Enter Esc Esc",
+         line(OBJ_WIRE, 100, 100, 100, 110)},
+        {"confirming at the corner lets the next move choose anew",
+         TO_100_100 + "P W B Right*2 Enter Enter Right Enter Esc Esc",
+         cat({line(OBJ_WIRE, 100, 100, 120, 100), line(OBJ_WIRE, 120, 100, 130, 100)})},
+        {"bus run with Shift and Ctrl steps",
+         TO_100_100 + "P B B S-Right C-Down*3 Enter Enter Esc Esc",
+         cat({line(OBJ_BUS, 100, 100, 140, 100), line(OBJ_BUS, 140, 100, 140, 103)})},
+        {"mouse: movement steps, left button confirms, right button goes back",
+         TO_100_100 + "P W lclick mouse 24 0 mouse 0 16 lclick rclick rclick",
+         line(OBJ_WIRE, 100, 100, 130, 100)},
+        {"junction confirmed twice at one place, and again after moving away and back",
+         TO_100_100 + "P J Enter p Right Left Enter Right P Esc",
+         cat({point(OBJ_JUNCTION, 0, 100, 100), point(OBJ_JUNCTION, 0, 110, 100)})},
+        {"entry of kind 3: at (200, 150)",
+         TO_100_100 + "Right*10 Down*5 P E 3 Enter Esc Esc", point(OBJ_ENTRY, 2, 200, 150)},
+        {"entry kind chosen from the list",
+         TO_100_100 + "P E Enter Down Enter P Esc Esc", point(OBJ_ENTRY, 1, 100, 100)},
+        {"dash line at an angle, back in its ready state afterwards",
+         TO_100_100 + "Left*5 Up*5 P D B Right*7 Down*3 Enter B Right Enter Esc",
+         cat({line(OBJ_DASHLINE, 50, 50, 120, 80), line(OBJ_DASHLINE, 120, 80, 130, 80)})},
+        {"dash line with Ctrl single-dot steps",
+         TO_100_100 + "P D B C-Right*3 C-Down Enter Esc", line(OBJ_DASHLINE, 100, 100, 103, 101)},
+        {"tag D7 with shape 4, then an empty prompt",
+         TO_100_100 + "P T \"D7\" Enter 4 P Enter", text_rec(OBJ_TAG, 3, 100, 100, "D7")},
+        {"vertical label; V then H gives a horizontal one",
+         TO_100_100 + "P L \"N1\" Enter V P \"n2\" Enter V H Right P Esc",
+         cat({text_rec(OBJ_LABEL, F_VERT, 100, 100, "N1"), text_rec(OBJ_LABEL, 0, 110, 100, "n2")})},
+        {"comment with Shift JIS characters, large; a second one small",
+         TO_100_100 + "P C \"日本A\" Enter P \"ab\" Enter Down L S P Enter",
+         cat({comment(100, 100, CMT_FONT_LARGE, nihon), comment(100, 110, CMT_FONT_SMALL, {'a', 'b'})})},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run(c.keys + SAVE), RAN_OUT) << c.what;
+        EXPECT_EQ(saved(), c.records) << c.what;
+        EXPECT_TRUE(beeps().empty()) << c.what;
+        fs::remove(dir / "OUT.KW2");
+    }
+}
+
+TEST_F(PlaceRun, ABrokenShiftJisPairIsRefusedWithABeep) {
+    // A lead byte before a byte that cannot trail it, and a lead byte typed
+    // last: neither is stored, each beeps, and the Enter after the last one
+    // still ends the entry.
+    ASSERT_EQ(run(TO_100_100 + "P C \"x\" byte 88 byte 20 \"y\" byte 9F Enter P Enter" + SAVE), RAN_OUT);
+    EXPECT_EQ(saved(), comment(100, 100, CMT_FONT_LARGE, {'x', 'y'}));
+    EXPECT_EQ(beeps().size(), 2u);
+}
+
+TEST_F(PlaceRun, TheRubberBandLeavesNothingBehindAfterEscape) {
+    // Over a drawing with objects under the band, at the nearest and the
+    // farthest zoom: the screen after Escape (cursor moved back) equals the
+    // screen before the command, pixel for pixel.
+    const std::string drawing = "P W B Right*5 Enter Esc Esc P J Right*2 Enter Esc Left*7 ";
+    for (const std::string zoom : {"", "Z O O Esc "}) {
+        ASSERT_EQ(run(drawing + zoom + "shot before.png P B B Right*3 Down*2 shot band.png Esc Esc "
+                                       "Left*3 Up*2 shot after.png"),
+                  RAN_OUT)
+            << zoom;
+        Shot before = shot("before.png"), band = shot("band.png"), after = shot("after.png");
+        ASSERT_TRUE(before.ok && band.ok && after.ok);
+        EXPECT_TRUE(before.same_area(after, 0, 0, before.w - 1, before.h - 1)) << zoom;
+        EXPECT_FALSE(before.same_area(band, 0, 20, before.w - 1, before.h - 1)) << zoom;
+    }
+    // At zoom 0 the band's first leg is a thick bus (three rows) and its
+    // second leg a dashed guide: some pixels of the vertical leg are lit,
+    // others are not.
+    ASSERT_EQ(run("shot before.png P B B Right*3 Down*2 shot band.png Esc Esc"), 0 + RAN_OUT);
+    Shot band = shot("band.png");
+    EXPECT_EQ(band.count(COL_MOVE, 321, 249, 349, 251), 3 * 29);
+    const int lit = band.count(COL_MOVE, 350, 253, 350, 268);
+    EXPECT_GT(lit, 0);
+    EXPECT_LT(lit, 16);
+}
+
+TEST_F(PlaceRun, AFullStoreRefusesTheNextWireWithoutDrawingIt) {
+    // A drawing 6 bytes short of the limit: a wire (10 bytes) does not fit,
+    // a junction (6) does.
+    store_clear();
+    uint8_t j[SIZE_JUNCTION] = {OBJ_JUNCTION, 0, 20, 0, 20, 0};
+    while (store_used + SIZE_JUNCTION <= STORE_LIMIT - SIZE_JUNCTION) store_append(j);
+    ASSERT_EQ(store_used, STORE_LIMIT - SIZE_JUNCTION);
+    const fs::path old = fs::current_path();
+    fs::current_path(dir);
+    ASSERT_EQ(datafile_write("FULL.KW2", nullptr, 0), 0);
+    fs::current_path(old);
+    store_clear();
+    const Bytes full = saved("FULL.KW2");
+
+    ASSERT_EQ(run("shot before.png P W B Right*3 Enter shot refused.png Esc Esc Left*3 shot after.png "
+                  "F S S-BS \"same\" Enter Esc P J Enter Esc shot junction.png" + SAVE,
+                  "FULL.KW2"),
+              RAN_OUT);
+    EXPECT_EQ(saved("SAME.KW2"), full) << "the refused wire is not recorded";
+    EXPECT_EQ(saved(), cat({full, point(OBJ_JUNCTION, 0, 320, 230)}));
+    ASSERT_EQ(beeps().size(), 1u);
+    EXPECT_NE(beeps()[0].find(" 1200"), std::string::npos) << beeps()[0];
+
+    Shot before = shot("before.png"), refused = shot("refused.png"), after = shot("after.png"),
+         junction = shot("junction.png");
+    EXPECT_TRUE(refused.text(512, 10, " 1006 byte free", 15));
+    EXPECT_TRUE(junction.text(512, 10, " 1000 byte free", 15));
+    EXPECT_TRUE(before.same_area(after, 0, 0, before.w - 1, before.h - 1))
+        << "nothing of the refused wire stays on the screen";
+    // Still drawing after the refusal: the band is there, no wire under it.
+    EXPECT_EQ(refused.count(COL_WIRE, 321, 250, 349, 250), 0);
+    EXPECT_EQ(refused.count(COL_MOVE, 321, 250, 349, 250), 29);
+}
+
+}  // namespace
