@@ -17,7 +17,7 @@ std::int8_t clamp_step(int v) { return static_cast<std::int8_t>(std::clamp(v, -1
 
 }  // namespace
 
-bool in_begin_read(InputEvent& ev, bool* waiting, std::uint8_t modifiers) {
+bool in_begin_read(InputEvent& ev, bool* waiting, std::uint8_t (*modifiers)()) {
     *waiting = false;
     if (!playback_empty()) {
         InputEvent top = playback_top();
@@ -29,7 +29,7 @@ bool in_begin_read(InputEvent& ev, bool* waiting, std::uint8_t modifiers) {
         *waiting = true;
     }
     ev = InputEvent{};
-    ev.flags = modifiers;
+    ev.flags = modifiers();
     return false;
 }
 

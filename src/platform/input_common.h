@@ -14,9 +14,11 @@ constexpr std::uint8_t IN_KEY_ENTER = 0x0D;
 constexpr std::uint8_t IN_KEY_ESC = 0x1B;
 
 // The start of both readers: a due macro event (true: deliver ev as it is),
-// else ev cleared with the given EV_SHIFT / EV_CTRL modifiers. *waiting
-// tells that a wait step is on top and real input is read.
-bool in_begin_read(InputEvent& ev, bool* waiting, std::uint8_t modifiers);
+// else ev cleared with the EV_SHIFT / EV_CTRL modifiers that modifiers()
+// reads from the keyboard. The keyboard is not looked at while a macro
+// event is due, so that typed input waits until the macro needs it.
+// *waiting tells that a wait step is on top and real input is read.
+bool in_begin_read(InputEvent& ev, bool* waiting, std::uint8_t (*modifiers)());
 int in_key_event(InputEvent& ev, std::uint8_t c);
 
 // The main reader's handling of a key character other than 00h and E0h

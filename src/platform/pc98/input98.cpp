@@ -43,7 +43,7 @@ Buttons read_mouse() {
 
 int in_read_event(InputEvent& ev) {
     bool waiting = false;
-    if (in_begin_read(ev, &waiting, modifier_flags())) return ev.flags;
+    if (in_begin_read(ev, &waiting, modifier_flags)) return ev.flags;
 
     if (kb98_key_waiting(nullptr)) {
         KbdPair p = kb98_read_key();
@@ -77,7 +77,7 @@ int in_read_event(InputEvent& ev) {
 
 int in_read_text_event(InputEvent& ev) {
     bool waiting = false;
-    if (in_begin_read(ev, &waiting, modifier_flags())) return ev.flags;
+    if (in_begin_read(ev, &waiting, modifier_flags)) return ev.flags;
 
     std::uint8_t c = kb98_dos_direct_input();
     if (c != 0) return in_text_char(ev, c, waiting);

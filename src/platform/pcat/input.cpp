@@ -27,7 +27,7 @@ bool take_key(KbdPair* p) {
 
 int in_read_event(InputEvent& ev) {
     bool waiting = false;
-    if (in_begin_read(ev, &waiting, modifier_flags())) return ev.flags;
+    if (in_begin_read(ev, &waiting, modifier_flags)) return ev.flags;
 
     KbdPair p{};
     if (take_key(&p)) {
@@ -68,7 +68,7 @@ int in_read_event(InputEvent& ev) {
 
 int in_read_text_event(InputEvent& ev) {
     bool waiting = false;
-    if (in_begin_read(ev, &waiting, modifier_flags())) return ev.flags;
+    if (in_begin_read(ev, &waiting, modifier_flags)) return ev.flags;
 
     KbdPair p{};
     if (take_key(&p)) {
