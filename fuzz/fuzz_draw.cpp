@@ -1,11 +1,14 @@
 // Draws arbitrary records at every zoom and in every mode, directly, as a
 // shifted preview copy and from the store by a full redraw, with parts that
-// refer to a small library with pins and a pattern. Damaged text lengths,
-// comment length words, orientations, device numbers and coordinates must
-// never read or write outside the record, the library or the screen.
+// refer to a small library with pins and a pattern, and rasterises them
+// into a print band fill (either orientation, every sheet size, the band at
+// an offset). Damaged text lengths, comment length words, orientations,
+// device numbers and coordinates must never read or write outside the
+// record, the library, the screen or the band buffer.
 //
-// Input: byte 0 zoom, byte 1 mode, bytes 2..5 preview offset (dx, dy), then
-// the record (zero-padded to 256 bytes).
+// Input: byte 0 zoom (and band orientation, sheet size), byte 1 mode,
+// bytes 2..5 preview offset (dx, dy; also the band offset), then the record
+// (zero-padded to 256 bytes).
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -20,6 +23,7 @@
 #include "model/store.h"
 #include "platform/font.h"
 #include "platform/gr.h"
+#include "print/band.h"
 #include "view/draw.h"
 #include "view/view.h"
 
@@ -90,5 +94,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store_append(rec.data());
     redraw_all();
     draw_xor_box(ClipRect{rec_x(rec.data()), rec_y(rec.data()), dx, dy});
+
+    // A print fill of the record as a damaged store could hold it (the
+    // store's append refuses some, a line with equal ends for one), in a
+    // buffer of exactly the band's size.
+    static std::array<uint8_t, PB_BUFFER_BYTES>* band = new std::array<uint8_t, PB_BUFFER_BYTES>;
+    const uint16_t n = record_size(rec.data());
+    store_clear();
+    if (n > 0 && n <= SIZE_RECORD_MAX) {
+        std::memcpy(store_buffer, rec.data(), n);
+        store_used = n;
+        store_count = 1;
+    }
+    const bool portrait = (data[0] >> 2) & 1;
+    sheet_set_index((data[0] >> 3) % SHEET_COUNT);
+    pb_buffer = band->data();
+    pb_set_layout(portrait);
+    if (portrait) pb_band_left = int16_t(dx & 0x0FFF);
+    else pb_band_top = int16_t(dy & 0x0FFF);
+    if (data[1] & 4) pb_clip.bottom = int16_t(pb_clip.bottom / 2);
+    pb_render_fill();
+    pb_buffer = nullptr;
+    store_clear();
+    sheet_set_index(2);
     return 0;
 }

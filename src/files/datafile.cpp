@@ -1,6 +1,6 @@
 // Reading and writing the ".KW2" data file; the layout is in datafile.h.
 #include "files/datafile.h"
-#include "files/safe_file.h"
+#include "machine/safe_file.h"
 
 #include <array>
 #include <cstring>

@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "machine/safe_file.h"  // datafile_fail_after_bytes, the writers' test seam
+
 constexpr int DATAFILE_HEADER_SIZE = 60;
 constexpr int DATAFILE_MAX_RECORD = 256;
 constexpr const char* DATAFILE_EXT = ".KW2";
@@ -57,6 +59,3 @@ int datafile_read_records(std::FILE* f, const DataOffset* offset);
 // Returns 0, -103 (cannot create) or -106 (write failed).
 int write_pin_file(const char* path);
 
-// Test seam: when >= 0, the data-file and pin-file writers fail once this
-// many more bytes have been written. -1 (the default) disables it.
-extern long datafile_fail_after_bytes;

@@ -23,6 +23,8 @@
 #include "model/store.h"
 #include "platform/gr.h"
 #include "platform/input.h"
+#include "print/bid_out.h"
+#include "print/print_out.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 #include "view/draw.h"
@@ -32,8 +34,6 @@ namespace {
 
 std::string current_name;
 
-constexpr int NAME_FIELD = 40;       // characters typed for a file name
-constexpr int NAME_FIELD_X = 80;     // after "filename? "
 constexpr int FILE_LIST_MAX = 256;
 // A listed name and its terminating zero. DOS names were 8 + 1 + 3; the
 // list takes every name the choice list can show.
@@ -48,18 +48,6 @@ void redraw_sheet() {
     bool shown = cursor_hide() == 0;
     redraw_all();
     if (shown) cursor_show();
-}
-
-// Title, "filename? " and a 40-character field holding text at first.
-int ask_file_name(const char* title, std::string& text) {
-    menu_bar(false, title, 0, nullptr, nullptr);
-    prompt_line("filename? ");
-    std::vector<char> buf(std::max<std::size_t>(NAME_FIELD, text.size()) + 1, 0);
-    std::memcpy(buf.data(), text.data(), text.size());
-    int r = text_input(NAME_FIELD_X, 10, NAME_FIELD, buf.data());
-    if (r < 0) return r;
-    text = buf.data();
-    return 0;
 }
 
 void message_with_name(const char* before, const std::string& name, const char* after) {
@@ -98,8 +86,8 @@ int file_action(int key) {
     switch (key) {
     case 'L': return run_load();
     case 'S': return run_save();
-    case 'P': return 0;
-    case 'B': return 0;
+    case 'P': return print_out() == -2 ? -2 : 0;
+    case 'B': return bid_out(current_name) == -2 ? -2 : 0;
     case 'M': shell_escape(); return 0;
     case 'Q': {
         int r = file_quit();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "files/datafile.h"
-#include "files/safe_file.h"
+#include "machine/safe_file.h"
 #include "library/library.h"
 #include "model/store.h"
 #include "ui/dialog.h"

@@ -9,6 +9,7 @@
 #include "machine/host_hooks.h"
 #include "machine/pcat/keyboard_bios.h"
 #include "machine/mouse_driver.h"
+#include "machine/pcat/printer_port.h"
 
 namespace {
 
@@ -77,8 +78,29 @@ bool feed() {
     return false;
 }
 
+// A print job looks at the keyboard before each head pass, for an Escape,
+// and goes on when there is none. Once the script is used up, a run that
+// has printed since its last key ends only after the program has polled a
+// few times in a row without printing anything more, that is, when it
+// really waits; a run that has not printed ends at once, as always.
+constexpr int PRINT_PATIENCE = 16;   // one event read polls more than once
+std::uint32_t printer_mark = 0;
+int idle_polls = 0;                  // 0: nothing printed since the script ran out
+
 void poll_keyboard(HostPoll) {
-    if (!feed()) on_exhausted();
+    if (feed()) {
+        printer_mark = prn_port_bytes_sent();
+        idle_polls = 0;
+        return;
+    }
+    const std::uint32_t sent = prn_port_bytes_sent();
+    if (sent != printer_mark) {
+        printer_mark = sent;
+        idle_polls = 1;
+        return;
+    }
+    if (idle_polls > 0 && idle_polls++ < PRINT_PATIENCE) return;
+    on_exhausted();
 }
 
 void before_mouse_read() {
@@ -121,6 +143,8 @@ void headless_start(std::vector<ScriptItem> items, const std::string& final_shot
     final_shot_path = final_shot;
     shot_failures = 0;
     mouse_pending = false;
+    printer_mark = prn_port_bytes_sent();
+    idle_polls = 0;
     clock_set_virtual(true);
     HostHooks h;
     h.poll_keyboard = poll_keyboard;

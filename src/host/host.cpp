@@ -11,6 +11,7 @@
 #include "machine/clock.h"
 #include "machine/font16.h"
 #include "machine/host_hooks.h"
+#include "machine/pcat/printer_port.h"
 #include "machine/pcat/vga.h"
 #ifdef KW_HAVE_SDL
 #include "host/sdl_host.h"
@@ -84,6 +85,14 @@ int host_parse_options(int& argc, char** argv, HostOptions& o, std::string& erro
             if (!take_value()) return -1;
             o.font16 = value;
             o.font16_given = true;
+        } else if (name == "--printer") {
+            if (!take_value()) return -1;
+            const auto eq = value.find('=');
+            if (eq != 1 || value[0] < '0' || value[0] > '3' || value.size() < 3) {
+                error = "--printer needs N=PATH with N from 0 to 3";
+                return -1;
+            }
+            o.printer[static_cast<std::size_t>(value[0] - '0')] = value.substr(2);
         } else if (name == "--scale") {
             if (!take_value()) return -1;
             char* end = nullptr;
@@ -115,6 +124,7 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
     vga_reset();
     vga_set_svga_allowed(!o.no_svga);
     if (o.font16_given) font16_set_path(o.font16);
+    for (int n = 0; n < PRN_CHANNELS; ++n) prn_port_set_path(n, o.printer[static_cast<std::size_t>(n)]);
 
     if (o.headless) {
         std::vector<ScriptItem> items;
@@ -137,6 +147,7 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
         int status = program(argc, argv);
         std::fflush(stdout);
         status = headless_finish(status);
+        prn_port_close_all();
         host_clear_hooks();
         return status;
     }
@@ -147,6 +158,7 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
     if (sdl_start(so) != 0) return 1;
     int status = program(argc, argv);
     std::fflush(stdout);
+    prn_port_close_all();
     return sdl_finish(status);
 #else
     std::fprintf(stderr, "%s: built without a window; use --headless\n", argv[0]);

@@ -8,6 +8,7 @@
 // will choose its own machine and screen here.
 #pragma once
 
+#include <array>
 #include <string>
 
 enum HostMachine {
@@ -24,6 +25,7 @@ struct HostOptions {
     bool no_svga = false;
     bool font16_given = false;
     std::string font16;
+    std::array<std::string, 4> printer;  // "" = the default LPTn.PRN
 };
 
 // Takes the host options out of argv (argv[0] stays; argc is updated).

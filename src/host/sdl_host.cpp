@@ -15,6 +15,7 @@
 #include "machine/host_hooks.h"
 #include "machine/pcat/keyboard_bios.h"
 #include "machine/mouse_driver.h"
+#include "machine/pcat/printer_port.h"
 #include "machine/pcat/speaker.h"
 #include "machine/pcat/vga.h"
 
@@ -69,6 +70,7 @@ bool close_shift = false;
 constexpr Uint32 IDLE_POLL_GAP_MS = 3;
 constexpr int IDLE_WAIT_MS = 20;  // an event ends the wait at once
 Uint32 last_empty_poll = 0;
+std::uint32_t printer_mark = 0;  // printer bytes sent as of the last poll
 
 constexpr std::uint16_t TONE_AMPLITUDE = 2500;
 
@@ -278,7 +280,12 @@ void poll_keyboard(HostPoll why) {
     close_idle_audio();
     if (why == HOST_POLL_SHIFT || kbd_count() > 0 || n > 0) return;
     Uint32 now = SDL_GetTicks();
-    bool idle = why == HOST_POLL_WAIT || now - last_empty_poll < IDLE_POLL_GAP_MS;
+    // A print job glances at the keyboard between two passes of the head:
+    // polls close together while it prints are no idle spinning.
+    const std::uint32_t printed = prn_port_bytes_sent();
+    const bool printing = printed != printer_mark;
+    printer_mark = printed;
+    bool idle = why == HOST_POLL_WAIT || (!printing && now - last_empty_poll < IDLE_POLL_GAP_MS);
     if (idle && SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MS)) {  // leaves the event queued
         pump(why);
         update_shift();

@@ -9,6 +9,7 @@
 #include "platform/gr.h"
 #include "platform/input.h"
 #include "platform/gr_backend.h"
+#include "platform/line_walk.h"
 
 int16_t gr_pixel(int16_t x, int16_t y, uint8_t colour, uint16_t rop) {
     if (clip_outcode(x, y, gr_clip) != 0) return 0;
@@ -50,67 +51,13 @@ int16_t gr_vline(int16_t x, int16_t y1, int16_t y2, uint8_t colour, uint16_t rop
     return 1;
 }
 
-namespace {
-
-// The dash pattern: on for the first run, then the pattern byte flips each
-// time the counter reaches the period.
-struct Dash {
-    uint8_t pattern = 0xFF;
-    int counter = 1;
-    int period;
-    bool dashed;
-    void step() {
-        if (++counter == period) {
-            counter = 0;
-            if (dashed) pattern = static_cast<uint8_t>(~pattern);
-        }
-    }
-};
-
-inline void line_pixel(int x, int y, const Dash& d) {
-    uint8_t mask = static_cast<uint8_t>((0x80 >> (x & 7)) & d.pattern);
-    if (mask) gr_put_mask(gr_offset(x, y), mask);
-}
-
-// One run along the major axis a, from the lower end up: the minor axis b
-// steps towards its end whenever the error term goes negative. The dash
-// period depends on how steep the line is (2 * db - da > 0: period 2).
-template <bool XMajor>
-void line_run(int a1, int b1, int a2, int b2, int da, int db, bool dashed) {
-    Dash d{.period = 2 * db - da > 0 ? 2 : 3, .dashed = dashed};
-    if (a1 > a2) {
-        std::swap(a1, a2);
-        std::swap(b1, b2);
-    }
-    auto plot = [&](int a, int b) {
-        if constexpr (XMajor) line_pixel(a, b, d);
-        else line_pixel(b, a, d);
-    };
-    int bstep = b2 > b1 ? 1 : -1;
-    int err = da >> 1, a = a1, b = b1;
-    plot(a, b);
-    while (a < a2) {
-        ++a;
-        err -= db;
-        if (err < 0) {
-            err += da;
-            b += bstep;
-        }
-        d.step();
-        plot(a, b);
-    }
-}
-
-}  // namespace
-
 int16_t gr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, uint16_t rop,
                 int16_t dashed) {
     if (!clip_line(x1, y1, x2, y2, gr_clip)) return 0;
-    int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     gr_colour_programme(colour, rop);
-    // A 45-degree line (dx = dy) is stepped row by row.
-    if (dx > dy) line_run<true>(x1, y1, x2, y2, dx, dy, dashed != 0);
-    else line_run<false>(y1, x1, y2, x2, dy, dx, dashed != 0);
+    line_walk(x1, y1, x2, y2, dashed != 0, [](int x, int y) {
+        gr_put_mask(gr_offset(x, y), static_cast<uint8_t>(0x80 >> (x & 7)));
+    });
     return 1;
 }
 

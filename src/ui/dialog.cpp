@@ -1,8 +1,10 @@
 #include "ui/dialog.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/arena.h"
 #include "base/settings.h"
@@ -167,6 +169,19 @@ int text_input(int x, int y, int max_len, char* buffer) {
         ++n;
         caret8(x + 8 * n, y);
     }
+}
+
+int ask_file_name(const char* title, std::string& text) {
+    constexpr int FIELD = 40;    // characters typed for a file name
+    constexpr int FIELD_X = 80;  // after "filename? "
+    menu_bar(false, title, 0, nullptr, nullptr);
+    prompt_line("filename? ");
+    std::vector<char> buf(std::max<std::size_t>(FIELD, text.size()) + 1, 0);
+    std::memcpy(buf.data(), text.data(), text.size());
+    int r = text_input(FIELD_X, 10, FIELD, buf.data());
+    if (r < 0) return r;
+    text = buf.data();
+    return 0;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Menu bar with the question as title and "No", "Yes" (hotkeys "NY").
 // Y returns 0, N returns 1, Escape -1, Shift+Escape -2.
@@ -35,6 +36,11 @@ int text_input(int x, int y, int max_len, char* buffer);
 // The same with the 16-dot font for text that may hold Shift JIS pairs;
 // max_bytes counts bytes (buffer holds max_bytes + 1).
 int kanji_input(int x, int y, int max_bytes, char* buffer);
+
+// The file-name question of Load, Save and Bid_out: the title in the menu
+// bar, "filename? " in the item row and a 40-character field holding text
+// at first. 0 with text replaced by what was typed, or -1 / -2.
+int ask_file_name(const char* title, std::string& text);
 
 // Edits a non-negative decimal number in place within min..max; asks again
 // (with a beep) for a number outside the range. 0 stored, -1/-2 unchanged.

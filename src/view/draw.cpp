@@ -11,6 +11,7 @@
 #include "model/store.h"
 #include "library/library.h"
 #include "platform/gr.h"
+#include "view/draw_images.h"
 #include "view/draw_util.h"
 #include "view/view.h"
 
@@ -85,6 +86,9 @@ void plain_line(const ScreenPoint& a, const ScreenPoint& b, const DrawPen& pen, 
 }
 
 }  // namespace
+
+const uint8_t* draw_junction_image() { return JUNCTION_5.data(); }
+const uint8_t* draw_entry_image(int kind) { return ENTRY_10[size_t(kind & F_KIND)].data(); }
 
 // ---- record routines ------------------------------------------------------------
 

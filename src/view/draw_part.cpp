@@ -10,6 +10,7 @@
 #include "base/arena.h"
 #include "model/hit.h"
 #include "model/store.h"
+#include "view/draw_images.h"
 #include "view/draw_util.h"
 
 namespace {
@@ -62,29 +63,34 @@ int mark_style(uint8_t type) {
 // The turned (and mirrored) symbol in a scratch piece, drawn and released at
 // once. Without a piece the symbol is left out; texts and pins still follow.
 void draw_symbol(int slot, int index, uint8_t orient, int16_t sx, int16_t sy, const DrawPen& pen) {
-    uint16_t size = 0;
-    const uint8_t* src = part_image(slot, index, zoom_index, &size);
-    if (!src) return;
+    if (!part_image(slot, index, zoom_index)) return;
     uint8_t* piece = arena_alloc(DRAW_SYMBOL_BYTES);
     if (!piece) return;
-    const int turns = orient & PART_ORIENT_TURNS;
-    const uint16_t w = img_width(src), h = img_height(src);
-    const size_t need = (turns & 1) ? img_bytes(h, w) : img_bytes(w, h);
-    if (need <= DRAW_SYMBOL_BYTES) {
-        switch (turns) {
-        case 0: img_copy(src, piece); break;
-        case 1: img_rotate90(src, piece); break;
-        case 2: img_rotate180(src, piece); break;
-        default: img_rotate270(src, piece); break;
-        }
-        if (orient & PART_ORIENT_MIRROR) img_mirror(piece, piece);
+    if (draw_turned_symbol(slot, index, zoom_index, orient, piece))
         gr_put_image(sx, sy, piece, pen.colour, pen.rop);
-    }
     arena_release();
 }
 
-// "A12": optional letter from bits 10..14, then bits 0..8 in decimal.
-void pin_number_text(uint16_t word, uint8_t* out) {
+}  // namespace
+
+bool draw_turned_symbol(int slot, int index, int zoom, uint8_t orient, uint8_t* piece) {
+    const uint8_t* src = part_image(slot, index, zoom);
+    if (!src) return false;
+    const int turns = orient & PART_ORIENT_TURNS;
+    const uint16_t w = img_width(src), h = img_height(src);
+    const size_t need = (turns & 1) ? img_bytes(h, w) : img_bytes(w, h);
+    if (need > DRAW_SYMBOL_BYTES) return false;
+    switch (turns) {
+    case 0: img_copy(src, piece); break;
+    case 1: img_rotate90(src, piece); break;
+    case 2: img_rotate180(src, piece); break;
+    default: img_rotate270(src, piece); break;
+    }
+    if (orient & PART_ORIENT_MIRROR) img_mirror(piece, piece);
+    return true;
+}
+
+void draw_pin_number_text(uint16_t word, uint8_t* out) {
     char buf[8];
     const int letter = (word >> 10) & 0x1F;
     int n;
@@ -96,6 +102,13 @@ void pin_number_text(uint16_t word, uint8_t* out) {
     std::copy_n(buf, n, out + 1);
 }
 
+const uint8_t* draw_pin_mark(uint8_t type, int zoom, int side) {
+    if (!marks_ready) build_marks();
+    return marks[mark_style(type)][zoom != 0 ? 1 : 0][side & 3];
+}
+
+namespace {
+
 void draw_pin(const uint8_t* e, const DrawPen& pen, int mode) {
     const uint8_t type = e[PIN_TAB_TYPE];
     const int side = e[PIN_TAB_DIR] & 3;
@@ -103,7 +116,6 @@ void draw_pin(const uint8_t* e, const DrawPen& pen, int mode) {
     const ScreenPoint q = to_screen(px, py);
 
     if ((type & (PIN_TYPE_N | PIN_TYPE_C)) && zoom_index != 2) {
-        if (!marks_ready) build_marks();
         const int style = mark_style(type);
         const int a = zoom_index == 0 ? 3 : 1;
         const int b = zoom_index == 0 ? (style == 0 ? 10 : 14) : (style == 0 ? 5 : 7);
@@ -111,7 +123,7 @@ void draw_pin(const uint8_t* e, const DrawPen& pen, int mode) {
         int mx = q.x - a * dx_a[side], my = q.y - a * dy_a[side];
         if (side == 2) mx = q.x - b;
         if (side == 3) my = q.y - b;
-        gr_put_image(int16_t(mx), int16_t(my), marks[style][zoom_index][side], pen.colour, pen.rop);
+        gr_put_image(int16_t(mx), int16_t(my), draw_pin_mark(type, zoom_index, side), pen.colour, pen.rop);
     } else {
         static constexpr int sdx[4] = {10, 0, -10, 0}, sdy[4] = {0, 10, 0, -10};
         const ScreenPoint r = to_screen(px + sdx[side], py + sdy[side]);
@@ -134,7 +146,7 @@ void draw_pin(const uint8_t* e, const DrawPen& pen, int mode) {
     const uint16_t word = rd16(e + PIN_TAB_NUMBER);
     if (word & 0x8000) return;
     uint8_t num[8];
-    pin_number_text(word, num);
+    draw_pin_number_text(word, num);
     const int k = num[0];
     const int v = (type & PIN_TYPE_S) ? 1 : 8;
     int x = px, y = py;

@@ -1,5 +1,5 @@
 // Small helpers shared by the record drawing files of the view (draw.cpp,
-// draw_part.cpp); not used outside src/view.
+// draw_part.cpp); the print bands take draw_field_text from here too.
 #pragma once
 
 #include <cstdint>

@@ -35,6 +35,7 @@ constexpr Layer LAYERS[] = {
     {"library", 5, ""},
     {"tools/lbmaker", 6, ""},
     {"tools/lbdump", 6, ""},
+    {"tools/kwprint", 6, ""},
     {"model", 7, ""},
     {"view", 8, ""},
     {"ui", 9, ""},

@@ -1,8 +1,9 @@
 // Writing a file so that a failure never costs the file it replaces: the
 // bytes go to a temporary file beside the target, which is moved over the
-// target only once everything was written. Used by the data-file and
-// pin-information writers; the test seam datafile_fail_after_bytes
-// (datafile.h) makes safe_put fail part way.
+// target only once everything was written. Built on the DOS file services;
+// used by the data-file and pin-information writers and the bit-image
+// export. The test seam datafile_fail_after_bytes makes safe_put fail part
+// way.
 #pragma once
 
 #include <cstddef>
@@ -37,3 +38,7 @@ struct SafeFile {
 
 // Writes n bytes: 0 or -106.
 int safe_put(std::FILE* f, const void* data, std::size_t n);
+
+// Test seam: when >= 0, safe_put fails once this many more bytes have been
+// written. -1 (the default) disables it.
+extern long datafile_fail_after_bytes;

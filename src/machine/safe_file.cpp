@@ -1,8 +1,7 @@
-#include "files/safe_file.h"
+#include "machine/safe_file.h"
 
 #include <sys/stat.h>
 
-#include "files/datafile.h"
 #include "machine/dosfs.h"
 
 long datafile_fail_after_bytes = -1;

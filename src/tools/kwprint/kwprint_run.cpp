@@ -1,0 +1,133 @@
+// kwprint's command line and its PNG pages.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+
+#include "machine/dosfs.h"
+#include "tools/kwprint/kwprint.h"
+
+namespace {
+
+using File = std::unique_ptr<std::FILE, DosFileCloser>;
+
+// The stream may be a whole day's printing; it is read in one piece.
+constexpr std::size_t STREAM_MAX = std::size_t(1) << 30;
+
+const char* const USAGE = "usage: kwprint STREAM [-o OUT.png] [--type ESCP|PCPR|NM]\n";
+
+// OUT.png for one page; OUT-1.png, OUT-2.png, ... for several.
+std::string page_path(const std::string& out, std::size_t page, std::size_t pages) {
+    if (pages == 1) return out;
+    std::string stem = out, ext;
+    const std::size_t slash = out.find_last_of('/');
+    const std::size_t dot = out.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        stem = out.substr(0, dot);
+        ext = out.substr(dot);
+    }
+    return stem + "-" + std::to_string(page + 1) + ext;
+}
+
+}  // namespace
+
+// libpng reports errors by longjmp to the setjmp below; nothing with a
+// destructor may be created between the setjmp and the libpng calls.
+int kwp_write_png(const KwpPage& page, const std::string& path) {
+    if (page.width <= 0 || page.height <= 0) return -1;
+    File f(std::fopen(path.c_str(), "wb"));
+    if (!f) return -1;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return -1;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return -1;
+    }
+    png_color pal[2] = {{255, 255, 255}, {0, 0, 0}};
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return -1;
+    }
+    png_init_io(png, f.get());
+    png_set_IHDR(png, info, static_cast<png_uint_32>(page.width), static_cast<png_uint_32>(page.height), 1,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, pal, 2);
+    png_write_info(png, info);
+    for (int y = 0; y < page.height; ++y)
+        png_write_row(png, const_cast<png_bytep>(page.rows.data() + static_cast<std::size_t>(y) * page.row_bytes()));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f.release()) == 0 ? 0 : -1;
+}
+
+int kwprint_run(const std::vector<std::string>& args, std::string& err) {
+    std::string stream, out;
+    int type = KWP_GUESS;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if ((a == "-o" || a == "--type") && i + 1 >= args.size()) {
+            err = "kwprint: " + a + " needs a value\n" + USAGE;
+            return 2;
+        }
+        if (a == "-o") {
+            out = args[++i];
+        } else if (a == "--type") {
+            type = kwp_type_from_name(dos_upper(args[++i]));
+            if (type < 0) {
+                err = "kwprint: unknown printer type \"" + args[i] + "\" (ESCP, PCPR or NM)\n";
+                return 2;
+            }
+        } else if (stream.empty() && !a.empty() && a[0] != '-') {
+            stream = a;
+        } else {
+            err = std::string("kwprint: unexpected argument \"") + a + "\"\n" + USAGE;
+            return 2;
+        }
+    }
+    if (stream.empty()) {
+        err = USAGE;
+        return 2;
+    }
+    if (out.empty()) out = dos_split_name(stream).base + ".png";
+
+    std::vector<uint8_t> bytes;
+    // Printer paths are host paths as given (a device, a file anywhere).
+    File f(std::fopen(stream.c_str(), "rb"));
+    if (!f) {
+        err = "kwprint: cannot open \"" + stream + "\"\n";
+        return 1;
+    }
+    uint8_t buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
+        bytes.insert(bytes.end(), buf, buf + n);
+        if (bytes.size() > STREAM_MAX) break;
+    }
+    if (std::ferror(f.get()) || bytes.size() > STREAM_MAX) {
+        err = "kwprint: cannot read \"" + stream + "\"\n";
+        return 1;
+    }
+
+    KwpResult r;
+    if (kwp_interpret(bytes.data(), bytes.size(), type, r) != 0) {
+        char at[64];
+        std::snprintf(at, sizeof at, " at offset %zu", r.error_offset);
+        err = "kwprint: " + stream + ": " + r.error + (r.type >= 0 ? at : "") + "\n";
+        return 1;
+    }
+    if (r.pages.empty()) {
+        err = "kwprint: " + stream + ": nothing was printed\n";
+        return 1;
+    }
+    for (std::size_t p = 0; p < r.pages.size(); ++p) {
+        const std::string path = page_path(out, p, r.pages.size());
+        if (kwp_write_png(r.pages[p], path) != 0) {
+            err = "kwprint: cannot write \"" + path + "\"\n";
+            return 1;
+        }
+    }
+    return 0;
+}

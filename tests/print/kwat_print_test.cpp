@@ -1,0 +1,108 @@
+// Print_out and Bid_out in whole runs of the real kwat (headless, driven by
+// a key script) with the host's printer option, and what the real kwprint
+// makes of the printouts: the same picture as the .BID file, dot for dot.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "../support/child_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class KwatPrint : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kwprint_" + std::to_string(::getpid()) + "_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // kwat also looks for KW.CFG beside itself; a copy of its own keeps
+        // the build directory's configuration out of these runs.
+        fs::copy_file(kw_bin_dir() + "/kwat", dir / "kwat");
+        for (const char* f : {"TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB", "EXAMPLE.KW2"})
+            fs::copy_file(fs::path(kw_bin_dir()) / f, dir / f);
+        std::ofstream(dir / "keys.txt") << "F P Enter\n";
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+    void cfg(const std::string& extra) {
+        std::ofstream(dir / "KW.CFG", std::ios::binary)
+            << "LIB_PRINT_INH\nLIB TTL\nLIB DISCRETE\nLIB ANALOG\nLIB CONN\nERROR_LOG\n" << extra;
+    }
+    ChildRun kwat(const std::string& script, const std::string& options = "") {
+        std::ofstream(dir / "keys.txt") << script << "\n";
+        return run_in(dir.string(), "./kwat --script keys.txt " + options + " EXAMPLE.KW2");
+    }
+    std::string log() { return slurp((dir / "KW2.$ER").string()); }
+};
+
+TEST_F(KwatPrint, PrintoutsOfEveryCommandSetShowTheBitImage) {
+    cfg("SHEET_FEEDER\n");
+    ChildRun r = kwat("F B Enter");
+    EXPECT_EQ(r.status, 3) << r.err;  // the script ends while the editor waits
+    const std::string bid = slurp((dir / "EXAMPLE.BID").string());
+    // The example drawing is on the 1600 x 1200 sheet.
+    ASSERT_EQ(bid.size(), 32u + 1200u * 200u);
+    ASSERT_EQ(bid.substr(0, 10), "1600x1200 ");
+
+    struct Run {
+        const char* printer;  // KW.CFG's PRINTER line
+        const char* out;      // the printer's file
+    } runs[] = {{"ESCP", "LPT1.PRN"}, {"PCPR", "pcpr.prn"}, {"NM 24", "nm.prn"}};
+    for (const Run& p : runs) {
+        SCOPED_TRACE(p.printer);
+        cfg(std::string("SHEET_FEEDER\nPRINTER ") + p.printer + "\n");
+        const std::string opt = std::string(p.out) == "LPT1.PRN" ? "" : std::string("--printer 0=") + p.out;
+        r = kwat("F P Enter", opt);
+        EXPECT_EQ(r.status, 3) << r.err;
+        r = run_in(dir.string(), kw_bin_dir() + "/kwprint " + p.out + " -o page.png");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Shot page = read_shot((dir / "page.png").string());
+        ASSERT_TRUE(page.ok);
+        EXPECT_EQ(page.w, 1600);
+        EXPECT_EQ(page.h, 50 * 24);
+        int bad = 0, ink = 0;
+        for (int y = 0; y < page.h; ++y)
+            for (int x = 0; x < page.w; ++x) {
+                const bool want = (uint8_t(bid[32 + size_t(y) * 200 + size_t(x / 8)]) & (0x80 >> (x % 8)));
+                bad += want != (page.at(x, y) == 1);
+                ink += want;
+            }
+        EXPECT_EQ(bad, 0);
+        EXPECT_GT(ink, 5000);
+    }
+    EXPECT_EQ(log(), "");
+}
+
+TEST_F(KwatPrint, PrinterThatCannotBeOpenedOrWrittenIsReported) {
+    cfg("SHEET_FEEDER\n");
+    ChildRun r = kwat("F P Enter", "--printer 0=no/such/dir/P.PRN");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(log(), "Printer not ready.\n");
+    if (fs::exists("/dev/full")) {
+        r = kwat("F P Enter", "--printer=0=/dev/full");
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_EQ(log(), "Print out error.\n");
+    }
+    // PRINTER_CH 3 prints to the fourth channel.
+    cfg("SHEET_FEEDER\nPRINTER_CH 3\n");
+    r = kwat("F P Enter", "--printer 3=four.prn");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_GT(fs::file_size(dir / "four.prn"), 100000u);
+    EXPECT_FALSE(fs::exists(dir / "LPT1.PRN"));
+
+    r = kwat("F P Enter", "--printer 4=x.prn");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--printer needs N=PATH"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// kwprint as a program: pages named after the output, the command set
+// guessed or given, and every stream it cannot understand reported with
+// the offset of the failing sequence and status 1, without an image.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../support/child_run.h"
+#include "tools_util.h"
+
+using tools_test::TempDir;
+
+namespace {
+
+using Bytes = std::string;
+
+const Bytes ESCP_SETUP = "\x1bU\x01\x1b" "3\x18";
+const Bytes PCPR_SETUP = "\x1bM\x1b>\x1bT18";
+const Bytes NM_SETUP = "\x1bM\x1b>\x1aG\x1a" "C\x1bT24";
+
+// One ESC/P pass of two columns: a dot on the top pin, then on the bottom.
+const Bytes ESCP_PASS = Bytes("\x1b*\x27\x02\x00", 5) + Bytes("\x80\x00\x00\x00\x00\x01", 6) + "\n";
+// The same in the PC-PR bit order.
+const Bytes PCPR_PASS = Bytes("\x1bJ0002") + Bytes("\x01\x00\x00\x00\x00\x80", 6) + "\r\n";
+
+ChildRun kwprint(const TempDir& d, const Bytes& stream, const std::string& args) {
+    d.write("S.PRN", stream);
+    return run_in(d.path.string(), kw_bin_dir() + "/kwprint S.PRN " + args);
+}
+
+TEST(Kwprint, WritesOnePngPerPageAtOneDotPerPixel) {
+    TempDir d;
+    ChildRun r = kwprint(d, ESCP_SETUP + ESCP_PASS + ESCP_PASS + "\x0c" + ESCP_PASS + "\x0c", "-o out.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(d.exists("out.png"));
+    const Shot p1 = read_shot((d.path / "out-1.png").string());
+    const Shot p2 = read_shot((d.path / "out-2.png").string());
+    ASSERT_TRUE(p1.ok && p2.ok);
+    EXPECT_EQ(p1.w, 2);
+    EXPECT_EQ(p1.h, 48);  // two line feeds of 24 dots
+    EXPECT_EQ(p2.h, 24);
+    EXPECT_EQ(p1.count(1, 0, 0, 1, 47), 4);
+    EXPECT_TRUE(p1.at(0, 0) == 1 && p1.at(1, 23) == 1 && p1.at(0, 24) == 1 && p1.at(1, 47) == 1);
+
+    // One page, the output named after the stream; PC-PR and NM pass bits
+    // run from the bottom of the byte, and their set is told by the set-up.
+    for (const Bytes& setup : {PCPR_SETUP, NM_SETUP}) {
+        r = kwprint(d, setup + PCPR_PASS + "\x0c", "");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Shot p = read_shot((d.path / "S.png").string());
+        ASSERT_TRUE(p.ok);
+        EXPECT_EQ(p.count(1, 0, 0, 1, 23), 2);
+        EXPECT_TRUE(p.at(0, 0) == 1 && p.at(1, 23) == 1);
+    }
+    // A stream that stops in the middle of a page still shows that page.
+    r = kwprint(d, ESCP_SETUP + ESCP_PASS, "-o last.png");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(d.exists("last.png"));
+}
+
+TEST(Kwprint, ReportsWhatItCannotUnderstandWithItsOffset) {
+    struct Case {
+        const char* what;
+        Bytes stream;
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"unknown escape", ESCP_SETUP + "\x1bZ", "", "unknown sequence ESC 5Ah at offset 6"},
+        {"graphics cut off", ESCP_SETUP + Bytes("\x1b*\x27\x05\x00\x80", 6), "", "cut off by the end of the stream at offset 6"},
+        {"text", ESCP_SETUP + ESCP_PASS + "A", "", "unexpected byte 41h at offset 18"},
+        {"bad count", PCPR_SETUP + "\x1bJ00x2", "", "a digit expected in the number at offset 8"},
+        {"unknown mode", ESCP_SETUP + Bytes("\x1b*\x07\x01\x00\x00", 6), "", "unknown graphics mode 7 at offset 6"},
+        {"NM code elsewhere", ESCP_SETUP + "\x1aG", "", "unexpected byte 1Ah at offset 6"},
+        {"wrong set given", ESCP_SETUP + ESCP_PASS, "--type PCPR", "unknown sequence ESC 55h at offset 0"},
+        {"set unknown", "\x0c", "", "cannot be told from the stream"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        const ChildRun r = kwprint(d, c.stream, c.args + " -o x.png");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(d.exists("x.png"));
+    }
+}
+
+TEST(Kwprint, CommandLineErrors) {
+    TempDir d;
+    for (const char* args : {"", "S.PRN --type EPSON", "S.PRN -o", "S.PRN T.PRN"}) {
+        SCOPED_TRACE(args);
+        const ChildRun r = run_in(d.path.string(), kw_bin_dir() + "/kwprint " + args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_FALSE(r.err.empty());
+    }
+    const ChildRun r = run_in(d.path.string(), kw_bin_dir() + "/kwprint NONE.PRN");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot open"), std::string::npos);
+}
+
+}  // namespace
