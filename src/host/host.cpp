@@ -11,7 +11,7 @@
 #include "machine/clock.h"
 #include "machine/font16.h"
 #include "machine/host_hooks.h"
-#include "machine/pcat/printer_port.h"
+#include "machine/printer_port.h"
 #include "machine/pcat/vga.h"
 #ifdef KW_HAVE_SDL
 #include "host/sdl_host.h"

@@ -15,7 +15,7 @@
 #include "machine/host_hooks.h"
 #include "machine/pcat/keyboard_bios.h"
 #include "machine/mouse_driver.h"
-#include "machine/pcat/printer_port.h"
+#include "machine/printer_port.h"
 #include "machine/pcat/speaker.h"
 #include "machine/pcat/vga.h"
 

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 #include "machine/font16.h"
 #include "machine/host_hooks.h"
@@ -13,6 +17,8 @@
 #include "machine/pc98/gvram.h"
 #include "machine/pc98/keyboard98.h"
 #include "machine/pc98/nec_mouse.h"
+#include "machine/pc98/printer_bios98.h"
+#include "machine/printer_port.h"
 
 namespace {
 
@@ -159,6 +165,26 @@ TEST(Pc98Buzzer, EachStartIsOneBeep) {
     buz_off();
     EXPECT_FALSE(buz_is_on());
     EXPECT_EQ(buz_beep_count(), 1u);
+}
+
+TEST(Pc98Printer, TheOnePortIsTheFirstChannel) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("kw98prn_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path out = dir / "P.PRN";
+    prn_port_set_path(0, out.string());
+    EXPECT_EQ(prn98_bios_status() & PRN98_READY, PRN98_READY);
+    for (char c : std::string("\x1b@ok\f")) EXPECT_EQ(prn98_bios_send(std::uint8_t(c)) & PRN98_FAILED, 0);
+    prn_port_close_all();
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), "\x1b@ok\f");
+    // A path that cannot be opened: not ready.
+    prn_port_set_path(0, (dir / "no" / "such" / "P.PRN").string());
+    EXPECT_EQ(prn98_bios_status() & PRN98_READY, 0);
+    prn_port_reset();
+    fs::remove_all(dir);
 }
 
 }  // namespace
