@@ -1,5 +1,6 @@
 #include "machine/pc98/gvram.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -111,6 +112,21 @@ std::uint8_t gv_pixel(int x, int y) {
                                      ((d.red[off] >> bit) & 1) << 2);
 }
 
+namespace {
+
+// Each bit of a plane byte spread to one byte per dot (leftmost dot in the
+// lowest byte), so that a row of eight dots is three table look-ups.
+constexpr std::array<std::uint64_t, 256> build_spread() {
+    std::array<std::uint64_t, 256> t{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (int k = 0; k < 8; ++k)
+            if (b & (0x80u >> k)) t[b] |= std::uint64_t{1} << (8 * k);
+    return t;
+}
+constexpr std::array<std::uint64_t, 256> spread = build_spread();
+
+}  // namespace
+
 void gv_to_index8(std::uint8_t* out, std::size_t pitch) {
     for (int y = 0; y < GV_HEIGHT; ++y) {
         std::uint8_t* row = out + static_cast<std::size_t>(y) * pitch;
@@ -120,25 +136,30 @@ void gv_to_index8(std::uint8_t* out, std::size_t pitch) {
         }
         std::size_t off = static_cast<std::size_t>(y) * 80;
         for (int c = 0; c < 80; ++c, ++off) {
-            std::uint8_t b = d.blue[off], g = d.green[off], r = d.red[off];
-            for (int k = 0; k < 8; ++k) {
-                int bit = 7 - k;
-                row[c * 8 + k] = static_cast<std::uint8_t>(((b >> bit) & 1) | ((g >> bit) & 1) << 1 |
-                                                           ((r >> bit) & 1) << 2);
-            }
+            std::uint64_t v = spread[d.blue[off]] | spread[d.green[off]] << 1 | spread[d.red[off]] << 2;
+            for (int k = 0; k < 8; ++k) row[c * 8 + k] = static_cast<std::uint8_t>(v >> (8 * k));
         }
     }
 }
 
 void gv_to_rgb32(std::uint32_t* out, std::size_t pitch_pixels) {
-    static std::array<std::uint8_t, GV_WIDTH * GV_HEIGHT> idx;
-    gv_to_index8(idx.data(), GV_WIDTH);
+    std::array<std::uint32_t, 8> rgb{};
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = static_cast<std::uint32_t>(gv_palette[i].r) << 16 |
+                 static_cast<std::uint32_t>(gv_palette[i].g) << 8 | gv_palette[i].b;
+    std::array<std::uint8_t, GV_WIDTH> idx{};
     for (int y = 0; y < GV_HEIGHT; ++y) {
+        // One row at a time, so the conversion needs no screen-sized buffer.
         std::uint32_t* row = out + static_cast<std::size_t>(y) * pitch_pixels;
-        const std::uint8_t* in = idx.data() + static_cast<std::size_t>(y) * GV_WIDTH;
-        for (int x = 0; x < GV_WIDTH; ++x) {
-            const GvRgb& c = gv_palette[in[x]];
-            row[x] = static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
+        if (!d.graphics_on) {
+            std::fill_n(row, GV_WIDTH, rgb[0]);
+            continue;
         }
+        std::size_t off = static_cast<std::size_t>(y) * 80;
+        for (int c = 0; c < 80; ++c, ++off) {
+            std::uint64_t v = spread[d.blue[off]] | spread[d.green[off]] << 1 | spread[d.red[off]] << 2;
+            for (int k = 0; k < 8; ++k) idx[static_cast<std::size_t>(c * 8 + k)] = static_cast<std::uint8_t>(v >> (8 * k));
+        }
+        for (int x = 0; x < GV_WIDTH; ++x) row[x] = rgb[idx[static_cast<std::size_t>(x)]];
     }
 }
