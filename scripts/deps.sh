@@ -1,8 +1,19 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages a build needs, when missing. The argument
+# names the set:
+#   run   building and running the programs (compiler, CMake, SDL2, libpng,
+#         the 16-dot font)
+#   test  everything: the above, and what the tests, benchmarks and fuzz
+#         targets need (the default)
 set -e
-PKGS="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev \
-libbenchmark-dev libsdl2-dev libpng-dev unifont xvfb xauth xdotool imagemagick libx11-dev python3"
+RUN_PKGS="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev unifont"
+TEST_PKGS="$RUN_PKGS clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
+xvfb xauth xdotool imagemagick libx11-dev python3"
+case "${1:-test}" in
+  run) PKGS=$RUN_PKGS ;;
+  test) PKGS=$TEST_PKGS ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -5,7 +5,7 @@
 set -e
 cd "$(dirname "$0")/.."
 secs="${1:-60}"
-sh scripts/deps.sh
+sh scripts/deps.sh test
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKW_FUZZ=ON -DKW_BENCH=OFF \
   -DKW_SDL=OFF -DKW_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz

@@ -11,6 +11,7 @@
 #include "library/library.h"
 #include "machine/clock.h"
 #include "machine/console.h"
+#include "machine/host_hooks.h"
 #include "base/arena.h"
 #include "app/kw_main.h"
 #include "model/store.h"
@@ -71,6 +72,10 @@ void main_loop(const char* title) {
         if (in_quit_requested()) {
             // The window was closed: ask what File > Quit asks.
             if (file_quit() == 1) return;
+            // A close while those questions were open answered them (its
+            // Shift+Escape cancelled); the request it raised is spent, so
+            // that the next close asks again.
+            in_quit_requested();
             redraw = true;
         }
         const bool get = libraries_loaded();
@@ -138,6 +143,8 @@ int kw_main(int argc, char** argv) {
     macro_clear_all();
     in_set_beep_mute(&NOBEEP);
 
+    // Ctrl+C or the end of the session must not cost unsaved work.
+    host_on_terminate(file_save_recovery);
     if (config_read(argc, argv) != 0) return EXIT_START_FAILED;
     if (ERROR_LOG) log_open();
     font_build_rotated();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -274,14 +275,18 @@ int config_line(const char* line) {
 }
 
 int config_read(int argc, char** argv) {
-    std::unique_ptr<std::FILE, FileCloser> f(dos_open("KW.CFG"));
+    std::string path = "KW.CFG";
+    std::unique_ptr<std::FILE, FileCloser> f(dos_open(path));
     if (!f) {
         std::string dir = dos_program_dir();
         if (dir.empty() && argc > 0 && argv[0]) {
             DosNameParts parts = dos_split_name(argv[0]);
             dir = parts.drive + parts.dir;
         }
-        if (!dir.empty()) f.reset(dos_open(dir + "KW.CFG"));
+        if (!dir.empty()) {
+            path = dir + "KW.CFG";
+            f.reset(dos_open(path));
+        }
     }
     if (!f) {
         con_write("\aCan not open \"KW.CFG\". Continue? (y/n)\n");
@@ -289,6 +294,18 @@ int config_read(int argc, char** argv) {
         return (key == 'y' || key == 'Y') ? 0 : 1;
     }
 
+    // Two places may hold a KW.CFG; when a line of it fails, the user is
+    // told which one was read (once).
+    bool named = false;
+    auto name_file = [&]() {
+        if (named) return;
+        named = true;
+        std::error_code ec;
+        std::string where = std::filesystem::absolute(dos_resolve(path), ec).lexically_normal().string();
+        if (ec) where = path;
+        con_end_line();
+        con_write(("KW.CFG read from \"" + where + "\".\n").c_str());
+    };
     bool warned = false;
     std::array<char, CFG_PIECE + 1> piece{};
     while (std::fgets(piece.data(), static_cast<int>(piece.size()), f.get())) {
@@ -297,12 +314,16 @@ int config_read(int argc, char** argv) {
         char* end_of_text = std::strchr(piece.data(), CFG_EOF);
         if (end_of_text) *end_of_text = 0;
         int r = config_line(piece.data());
-        if (r == CFG_STOP) return 1;
+        if (r == CFG_STOP) {
+            name_file();
+            return 1;
+        }
         if (r == CFG_UNKNOWN) warned = true;
         if (end_of_text) break;
     }
     f.reset();
     if (warned) {
+        name_file();
         con_write("\aHit any key.");
         con_read_key();
     }

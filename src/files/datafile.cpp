@@ -92,8 +92,12 @@ int datafile_write(const char* name, const DataOffset* offset, int selected_only
 
     // Saving a ".BAK" file itself keeps no backup: deleting the old backup
     // would delete the very file the new one is meant to replace safely.
-    const std::string bak_path = dos_replace_extension(path, ".BAK");
-    const bool backup = existed && BACKUP_FILE && bak_path != path;
+    // Through a symbolic link the file it points at is saved, and its old
+    // data becomes the backup beside it; the link itself stays.
+    std::string file = path;
+    if (std::string linked = safe_follow_links(path); linked != dos_resolve(path)) file = linked;
+    const std::string bak_path = dos_replace_extension(file, ".BAK");
+    const bool backup = existed && BACKUP_FILE && bak_path != file;
 
     SafeFile out;
     // An empty name (Enter on a cleared field) is no file name, as on DOS;
@@ -112,11 +116,11 @@ int datafile_write(const char* name, const DataOffset* offset, int selected_only
     if (backup) {
         bak = bak_path;
         dos_delete(bak);
-        if (dos_rename(path, bak) != 0) bak.clear();
+        if (dos_rename(file, bak) != 0) bak.clear();
     }
     if (out.commit() != 0) {
         // Put the old file back where it was before reporting.
-        if (!bak.empty()) dos_rename(bak, path);
+        if (!bak.empty()) dos_rename(bak, file);
         out.discard();
         hit_any_key("File write error.");
         return -106;
@@ -230,4 +234,11 @@ int datafile_read_records(std::FILE* f, const DataOffset* offset) {
         }
         first = false;
     }
+}
+
+int datafile_write_quiet(const std::string& path) {
+    SafeFile out;
+    if (out.open(path) != 0) return -103;
+    if (write_all(out.f, nullptr, 0) != 0 || out.finish() != 0) return -106;
+    return out.commit();
 }

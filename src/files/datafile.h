@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "machine/safe_file.h"  // datafile_fail_after_bytes, the writers' test seam
 
@@ -48,6 +49,11 @@ struct DataOffset {
 // no offset is given. The new file replaces the old one only once it is
 // complete, so a failed save leaves the earlier file as it was.
 int datafile_write(const char* name, const DataOffset* offset, int selected_only);
+
+// Writes the whole drawing to path as it stands, through the same safe
+// writer as a save, but asking nothing and showing nothing: no overwrite
+// question, no backup, no pin-information file. 0, -103 or -106.
+int datafile_write_quiet(const std::string& path);
 
 // Reads the records of an open data file (positioned at its start) and
 // appends them to the store, shifted by offset when given (then the header's

@@ -202,10 +202,14 @@ int choose_file(std::string& name) {
     if (!block) return -101;
 
     std::vector<const char*> items;
+    bool more = false;  // names beyond the list's room: the user must narrow the pattern
     for (const std::string& found : dos_find_files(name)) {
-        if (items.size() == FILE_LIST_MAX) break;
         // Longer names cannot be shown in the list; they are left out.
         if (found.empty() || found.size() > static_cast<std::size_t>(LIST_MAX_WIDTH)) continue;
+        if (items.size() == FILE_LIST_MAX) {
+            more = true;
+            break;
+        }
         char* slot = reinterpret_cast<char*>(block) + items.size() * FILE_LIST_NAME;
         std::memcpy(slot, found.c_str(), found.size() + 1);
         items.push_back(slot);
@@ -213,6 +217,7 @@ int choose_file(std::string& name) {
 
     int r = -1;
     if (!items.empty()) {
+        if (more) prompt_line("More than 256 files.");
         r = choice_list(static_cast<int>(items.size()), items.data(), LIST_MAX_ROWS, 0, 20,
                         nullptr, nullptr);
         if (r >= 0) {
@@ -267,4 +272,16 @@ void shell_escape() {
     show_position();
     show_free();
     cursor_show();
+}
+
+void file_save_recovery(int sig) {
+    if (!data_modified || store_count == 0) return;
+    std::string path = dos_replace_extension(dos_upper(current_name.empty() ? "NONAME" : current_name), ".$KW");
+    int r = datafile_write_quiet(path);
+    char line[80];
+    std::snprintf(line, sizeof line, "Ended by signal %d. ", sig);
+    if (r == 0)
+        con_error((std::string(line) + "Unsaved data written to \"" + path + "\".\n").c_str());
+    else
+        con_error((std::string(line) + "Unsaved data lost: cannot write \"" + path + "\".\n").c_str());
 }

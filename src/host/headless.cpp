@@ -9,6 +9,7 @@
 #include "machine/host_hooks.h"
 #include "machine/pcat/keyboard_bios.h"
 #include "machine/mouse_driver.h"
+#include "machine/pcat/vga.h"
 #include "machine/printer_port.h"
 
 namespace {
@@ -30,7 +31,7 @@ int pending_polls = 0;
 
 // The program waits for input that will never come: end the run here.
 [[noreturn]] void on_exhausted() {
-    std::fflush(stdout);
+    con_end_line();
     std::exit(headless_finish(HEADLESS_EXHAUSTED));
 }
 
@@ -88,6 +89,7 @@ std::uint32_t printer_mark = 0;
 int idle_polls = 0;                  // 0: nothing printed since the script ran out
 
 void poll_keyboard(HostPoll) {
+    host_check_signal();
     if (feed()) {
         printer_mark = prn_port_bytes_sent();
         idle_polls = 0;
@@ -113,6 +115,7 @@ int console_key() {
     // The text console has no mouse: mouse tokens meant for it are passed
     // over; a screenshot still happens.
     for (;;) {
+        host_check_signal();
         mouse_pending = false;
         while (next_item < script.size()) {
             const ScriptItem& it = script[next_item++];
@@ -154,6 +157,7 @@ void headless_start(std::vector<ScriptItem> items, const std::string& final_shot
     h.tone = log_tone;
     host_set_hooks(h);
     con_set_keyboard_flush(kbd_clear);
+    con_set_screen(vga_bios_teletype);
 }
 
 int headless_finish(int status) {

@@ -9,6 +9,8 @@
 #include "host/headless.h"
 #include "host/script.h"
 #include "machine/clock.h"
+#include "machine/console.h"
+#include "machine/dosfs.h"
 #include "machine/font16.h"
 #include "machine/host_hooks.h"
 #include "machine/printer_port.h"
@@ -123,8 +125,16 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
     }
     vga_reset();
     vga_set_svga_allowed(!o.no_svga);
-    if (o.font16_given) font16_set_path(o.font16);
+    if (o.font16_given) {
+        font16_set_path(o.font16);
+        std::FILE* f = o.font16.empty() ? nullptr : dos_open(o.font16);
+        if (f)
+            std::fclose(f);
+        else if (!o.font16.empty())
+            con_error(("kwat: cannot read the font \"" + o.font16 + "\"; 16-dot text uses the 8 x 8 glyphs\n").c_str());
+    }
     for (int n = 0; n < PRN_CHANNELS; ++n) prn_port_set_path(n, o.printer[static_cast<std::size_t>(n)]);
+    host_catch_signals();
 
     if (o.headless) {
         std::vector<ScriptItem> items;
@@ -145,7 +155,7 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
         }
         headless_start(std::move(items), o.screenshot);
         int status = program(argc, argv);
-        std::fflush(stdout);
+        con_end_line();
         status = headless_finish(status);
         prn_port_close_all();
         host_clear_hooks();
@@ -157,7 +167,7 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
     so.final_shot = o.screenshot;
     if (sdl_start(so) != 0) return 1;
     int status = program(argc, argv);
-    std::fflush(stdout);
+    con_end_line();
     prn_port_close_all();
     return sdl_finish(status);
 #else

@@ -4,8 +4,10 @@
 // Host options begin with "--" and are removed before the program sees its
 // arguments: --headless, --script FILE ("-" = standard input; implies
 // --headless), --screenshot FILE, --scale N, --no-svga, --font16 PATH, and
-// --beep-log FILE (headless), and "--" to end them. The machine model is the PC/AT; a PC-9801 model (kw98)
-// will choose its own machine and screen here.
+// --beep-log FILE (headless), and "--" to end them. The machine model is
+// the PC/AT; a PC-9801 model (kw98) will choose its own machine and screen
+// here. SIGINT, SIGTERM and SIGHUP end the run at the program's next poll of
+// input, with 128 + the signal (host_hooks.h).
 #pragma once
 
 #include <array>

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -44,9 +47,14 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 SDL_AudioDeviceID audio = 0;
 int audio_rate = 48000;
+// The sound device is looked for once; without one, beeps stay silent (and
+// are still counted by the speaker).
+bool audio_missing = false;
 int tex_w = 0, tex_h = 0;
 int scale = 1;
 bool scale_fixed = false;
+int scale_asked = 0;       // --scale, 0 when not given
+bool scale_warned = false;
 std::uint32_t presented_change = 0;
 bool ever_presented = false;
 bool grabbed = false;
@@ -84,14 +92,39 @@ int fitting_scale(int w, int h) {
     return std::clamp(s, 1, 8);
 }
 
+// The scale for a mode of w x h: the one asked for while it fits the
+// desktop, else the largest that fits (said once).
+int scale_for(int w, int h) {
+    int fit = fitting_scale(w, h);
+    if (!scale_fixed) return fit;
+    if (scale_asked <= fit) return scale_asked;
+    if (!scale_warned) {
+        SDL_Rect r{};
+        SDL_GetDisplayUsableBounds(0, &r);
+        std::fprintf(stderr, "kwat: --scale %d does not fit the screen (%d x %d); using %d\n", scale_asked, r.w,
+                     r.h, fit);
+        scale_warned = true;
+    }
+    return fit;
+}
+
+// The title says how to get the pointer back, or how to give it to the
+// editor again.
+void show_grab_in_title() {
+    if (window) SDL_SetWindowTitle(window, grabbed ? "KWAT - F12 releases the mouse" : "KWAT - click to take the mouse");
+}
+
 void set_grab(bool on) {
     if (suspended) on = false;
     if (on == grabbed) return;
     grabbed = SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0 && on;
     if (!grabbed) mdrv_set_buttons(0);
+    show_grab_in_title();
 }
 
-// The texture and window follow the mode's size.
+// The texture and window follow the mode's size. The window may be made
+// larger or maximised; the screen is then drawn at the largest whole scale
+// that fits (render), and a maximised window keeps its size.
 void fit_to_mode() {
     int w = vga_width(), h = vga_height();
     if (w == tex_w && h == tex_h && texture) return;
@@ -99,8 +132,10 @@ void fit_to_mode() {
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     tex_w = w;
     tex_h = h;
-    if (!scale_fixed) scale = fitting_scale(w, h);
-    SDL_SetWindowSize(window, w * scale, h * scale);
+    scale = scale_for(w, h);
+    SDL_SetWindowMinimumSize(window, w, h);
+    if (!(SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)))
+        SDL_SetWindowSize(window, w * scale, h * scale);
 }
 
 void render() {
@@ -261,6 +296,7 @@ void update_shift() {
 }
 
 void poll_keyboard(HostPoll why) {
+    host_check_signal();
     if (why == HOST_POLL_SHIFT)
         key_polls_since_shift = 0;
     else if (why == HOST_POLL_KEY)
@@ -298,12 +334,45 @@ void poll_keyboard(HostPoll why) {
 void delay(std::uint32_t ms) {
     Uint32 end = SDL_GetTicks() + ms;
     for (;;) {
+        host_check_signal();
         present(false);
         Uint32 now = SDL_GetTicks();
         if (static_cast<std::int32_t>(end - now) <= 0) break;
         SDL_PumpEvents();
         SDL_Delay(std::min<Uint32>(end - now, 10));
     }
+}
+
+// A question on the text console before the graphics screen opens: the
+// window shows the text screen the console wrote, and the answer is the
+// first key typed into the window or on the terminal. Closing the window
+// answers with Escape.
+int console_key() {
+    bool terminal = con_terminal_begin();
+    int key = -1;
+    while (key < 0) {
+        if (host_signal_pending()) {
+            con_terminal_end();
+            host_check_signal();
+        }
+        present(false);
+        pump(HOST_POLL_WAIT);
+        if (close_key_due) {
+            close_key_due = false;
+            key = 0x1B;
+        } else if (kbd_count() > 0) {
+            KbdPair p = kbd_read_key();
+            if (p.ch != 0 && p.ch != 0xE0) key = p.ch;  // function and cursor keys answer nothing
+        } else if (terminal) {
+            int c = con_terminal_poll(IDLE_WAIT_MS);
+            if (c >= 0) key = c;
+            if (c == -2) terminal = false;
+        } else {
+            SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MS);
+        }
+    }
+    con_terminal_end();
+    return key;
 }
 
 void suspend() {
@@ -338,7 +407,7 @@ Uint32 tone_off_at = 0;
 
 void tone(bool on, std::uint16_t) {
     if (on) {
-        if (!audio) open_audio();
+        if (!audio && !audio_missing) open_audio();
         if (audio) SDL_PauseAudioDevice(audio, 0);
     } else {
         tone_off_at = SDL_GetTicks();
@@ -369,17 +438,46 @@ void audio_callback(void*, Uint8* stream, int len) {
     }
 }
 
+// The sound libraries below SDL print their own complaints on the standard
+// error stream when no device is there, several lines each time; the
+// editor says it once in its own words instead.
+struct QuietStderr {
+    int saved = -1;
+    QuietStderr() {
+        std::fflush(stderr);
+        int null = ::open("/dev/null", O_WRONLY);
+        if (null < 0) return;
+        saved = ::dup(STDERR_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+    ~QuietStderr() {
+        if (saved < 0) return;
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+};
+
 void open_audio() {
     NoLeakCheck quiet;  // the sound server's client library keeps allocations
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // silent without a device
     SDL_AudioSpec want{}, have{};
     want.freq = audio_rate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 512;
     want.callback = audio_callback;
-    audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (audio == 0) return;
+    {
+        QuietStderr hush;
+        if (SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+            audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    }
+    if (audio == 0) {
+        audio_missing = true;
+        std::fprintf(stderr, "kwat: no sound device (%s); beeps are silent\n", SDL_GetError());
+        return;
+    }
     audio_rate = have.freq;
 }
 
@@ -436,10 +534,15 @@ int sdl_start(const SdlOptions& options) {
         return -1;
     }
     scale_fixed = options.scale > 0;
-    scale = scale_fixed ? options.scale : fitting_scale(vga_width(), vga_height());
+    scale_asked = options.scale;
+    scale_warned = false;
+    audio_missing = false;
+    scale = scale_for(vga_width(), vga_height());
     final_shot_path = options.final_shot;
+    // Shown only once it holds a black screen: a window mapped before its
+    // first picture shows whatever the window system fills it with.
     window = SDL_CreateWindow("KWAT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, vga_width() * scale,
-                              vga_height() * scale, 0);
+                              vga_height() * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window) {
         std::fprintf(stderr, "kwat: cannot open a window (%s)\n", SDL_GetError());
         SDL_Quit();
@@ -455,6 +558,11 @@ int sdl_start(const SdlOptions& options) {
         return -1;
     }
     fit_to_mode();
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    show_grab_in_title();
+    SDL_ShowWindow(window);
     close_key_due = false;
     close_shift = false;
     text_bytes.clear();
@@ -464,13 +572,14 @@ int sdl_start(const SdlOptions& options) {
 
     HostHooks h;
     h.poll_keyboard = poll_keyboard;
-    h.console_key = con_read_terminal_key;
+    h.console_key = console_key;
     h.suspend = suspend;
     h.resume = resume;
     h.delay_ms = delay;
     h.tone = tone;
     host_set_hooks(h);
     con_set_keyboard_flush(kbd_clear);
+    con_set_screen(vga_bios_teletype);
     return 0;
 }
 

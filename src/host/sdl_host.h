@@ -1,10 +1,14 @@
 // The SDL2 window host: shows the emulated screen in the default VGA palette
-// at an integer scale, turns keys into BIOS pairs, text input into Shift JIS
-// characters, mouse motion into mickeys (relative mode while the window has
-// focus; F12 releases and takes back the mouse), plays the speaker's tone,
-// presents only when video memory changed, and sleeps on its event queue
-// while the program polls an empty keyboard, so an idle program uses almost
-// no CPU. Closing the window raises a quit request (host_hooks.h).
+// at the largest whole scale the (resizable) window holds, centred on black,
+// turns keys into BIOS pairs, text input into Shift JIS characters, mouse
+// motion into mickeys (relative mode while the window has focus; F12
+// releases and takes back the mouse, and the title says which), plays the
+// speaker's tone (the sound device is looked for once), presents only when
+// video memory changed, and sleeps on its event queue while the program
+// polls an empty keyboard, so an idle program uses almost no CPU. Console
+// questions are answered from the window or the terminal. Closing the
+// window raises a quit request (host_hooks.h); a termination signal is
+// acted on at the next poll.
 #pragma once
 
 #include <string>

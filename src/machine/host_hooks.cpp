@@ -1,8 +1,19 @@
 #include "machine/host_hooks.h"
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+
 namespace {
 HostHooks hooks;
 bool quit_requested = false;
+volatile std::sig_atomic_t signal_caught = 0;
+void (*terminate_action)(int) = nullptr;
+
+void note_signal(int sig) {
+    if (signal_caught == 0) signal_caught = sig;
+}
 }  // namespace
 
 void host_set_hooks(const HostHooks& h) { hooks = h; }
@@ -18,4 +29,31 @@ bool host_take_quit_request() {
     bool was = quit_requested;
     quit_requested = false;
     return was;
+}
+
+void host_catch_signals() {
+    struct sigaction sa {};
+    sa.sa_handler = note_signal;
+    sigemptyset(&sa.sa_mask);
+    // No SA_RESTART: a wait on the terminal returns, so the signal is seen.
+    sa.sa_flags = 0;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+void host_on_terminate(void (*action)(int sig)) { terminate_action = action; }
+bool host_signal_pending() { return signal_caught != 0; }
+
+void host_check_signal() {
+    int sig = signal_caught;
+    if (sig == 0) return;
+    // A second signal during the action ends the process at once.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &dfl, nullptr);
+    void (*action)(int) = terminate_action;
+    terminate_action = nullptr;
+    if (action) action(sig);
+    std::fflush(nullptr);  // every output stream, printer files among them
+    std::_Exit(128 + sig);
 }

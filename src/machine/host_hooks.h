@@ -47,3 +47,15 @@ void host_clear_hooks();
 void host_request_quit();
 bool host_take_quit_request();
 bool host_quit_pending();
+
+// Ending on Ctrl+C, SIGTERM or SIGHUP. The handlers only note the signal;
+// the hosts act on it at the next poll of input (every waiting loop polls):
+// the program's terminate action runs there, in the program's own flow, and
+// the process ends with status 128 + the signal number.
+void host_catch_signals();
+// The program's last words on such a signal (it keeps unsaved work); null:
+// none. Called at most once.
+void host_on_terminate(void (*action)(int sig));
+bool host_signal_pending();
+// When a signal came: runs the terminate action and ends the process.
+void host_check_signal();

@@ -1,6 +1,7 @@
 #include "machine/mouse_driver.h"
 
 #include <algorithm>
+#include <array>
 
 #include "machine/host_hooks.h"
 
@@ -15,6 +16,13 @@ struct Driver {
     // not lost.
     int frac_x = 0, frac_y = 0;
     std::uint16_t buttons = 0;
+    // Per button (left, right, middle): presses and releases since the last
+    // AX=5 / AX=6 call for it, and where the last of each happened.
+    struct Edges {
+        std::uint16_t count = 0;
+        int x = 0, y = 0;
+    };
+    std::array<Edges, 3> presses{}, releases{};
     int hide_count = 1;  // the pointer shows when this reaches 0
     int reads = 0;
 };
@@ -53,6 +61,24 @@ MouseState mdrv_read() {
     return MouseState{drv.buttons, static_cast<std::int16_t>(drv.x),
                       static_cast<std::int16_t>(drv.y)};
 }
+
+namespace {
+
+MouseButtonData take_edges(std::array<Driver::Edges, 3>& table, int button) {
+    MouseButtonData d{drv.buttons, 0, 0, 0};
+    if (button < 0 || button >= static_cast<int>(table.size())) return d;
+    Driver::Edges& e = table[static_cast<std::size_t>(button)];
+    d.count = e.count;
+    d.x = static_cast<std::int16_t>(e.x);
+    d.y = static_cast<std::int16_t>(e.y);
+    e.count = 0;
+    return d;
+}
+
+}  // namespace
+
+MouseButtonData mdrv_press_data(int button) { return take_edges(drv.presses, button); }
+MouseButtonData mdrv_release_data(int button) { return take_edges(drv.releases, button); }
 
 void mdrv_set_position(std::int16_t x, std::int16_t y) {
     drv.x = x;
@@ -98,7 +124,18 @@ void mdrv_add_pixels(int dx, int dy) {
     clamp_position();
 }
 
-void mdrv_set_buttons(std::uint16_t buttons) { drv.buttons = buttons & 0x07; }
+void mdrv_set_buttons(std::uint16_t buttons) {
+    buttons &= 0x07;
+    for (std::size_t b = 0; b < drv.presses.size(); ++b) {
+        std::uint16_t bit = static_cast<std::uint16_t>(1u << b);
+        if ((buttons & bit) == (drv.buttons & bit)) continue;
+        Driver::Edges& e = (buttons & bit) ? drv.presses[b] : drv.releases[b];
+        if (e.count < 0xFFFF) ++e.count;
+        e.x = drv.x;
+        e.y = drv.y;
+    }
+    drv.buttons = buttons;
+}
 std::uint16_t mdrv_buttons() { return drv.buttons; }
 bool mdrv_pointer_visible() { return drv.hide_count == 0; }
 int mdrv_reads() { return drv.reads; }

@@ -6,7 +6,9 @@
 // The driver keeps an absolute position in its own pixels, clamped to the
 // ranges set by the program, and the button state. The hosts feed it motion
 // in mickeys (converted to pixels by the mickey ratio, fractions kept) and
-// button changes. Before each position read the host may act (a headless
+// button changes. Every press and release is counted, with its position,
+// so that a click pressed and released between two reads is not lost.
+// Before each position read the host may act (a headless
 // script's mouse tokens take effect then; host_hooks.h).
 #pragma once
 
@@ -21,6 +23,16 @@ struct MouseState {
     std::int16_t y;         // DX
 };
 
+// What AX=5 (button press data) and AX=6 (button release data) return: the
+// button state now, how many presses (releases) of the button came since
+// the last such call for it, and where the last one happened.
+struct MouseButtonData {
+    std::uint16_t buttons;  // AX: MDRV_* bits now
+    std::uint16_t count;    // BX: since the last call for this button, then reset
+    std::int16_t x;         // CX: position of the last press (release)
+    std::int16_t y;         // DX
+};
+
 // --- program side (INT 33h) ---
 // AX=0: 0xFFFF when a driver is installed (then position centred, ranges
 // 0..639 / 0..479, ratio 8/16, pointer hidden), 0 when none.
@@ -28,6 +40,9 @@ std::uint16_t mdrv_reset();
 void mdrv_show();                                    // AX=1
 void mdrv_hide();                                    // AX=2
 MouseState mdrv_read();                              // AX=3
+// AX=5 / AX=6, BX = button 0 (left), 1 (right), 2 (middle).
+MouseButtonData mdrv_press_data(int button);
+MouseButtonData mdrv_release_data(int button);
 void mdrv_set_position(std::int16_t x, std::int16_t y);      // AX=4, clamped
 void mdrv_set_x_range(std::int16_t min, std::int16_t max);   // AX=7
 void mdrv_set_y_range(std::int16_t min, std::int16_t max);   // AX=8

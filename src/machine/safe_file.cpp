@@ -1,6 +1,9 @@
 #include "machine/safe_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
 
 #include "machine/dosfs.h"
 
@@ -18,13 +21,40 @@ int safe_put(std::FILE* f, const void* data, std::size_t n) {
     return std::fwrite(data, 1, n, f) == n ? 0 : -106;
 }
 
+std::string safe_follow_links(const std::string& name) {
+    std::string p = dos_resolve(name);
+    constexpr int MAX_LINKS = 40;  // as the kernel allows in one lookup
+    for (int i = 0; i < MAX_LINKS; ++i) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::array<char, 4096> buf{};
+        ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size() - 1);
+        if (n <= 0) return p;
+        std::string link(buf.data(), static_cast<std::size_t>(n));
+        if (link[0] != '/') {
+            std::size_t slash = p.rfind('/');
+            link = (slash == std::string::npos ? std::string() : p.substr(0, slash + 1)) + link;
+        }
+        p = link;
+    }
+    return p;
+}
+
 int SafeFile::open(const std::string& path, bool moves_away) {
     discard();
     target = path;
-    // DOS creates no file whose name holds a wildcard; here such a file
-    // would be matched by every later file pattern.
     DosNameParts p = dos_split_name(path);
-    if ((p.base + p.ext).find_first_of("?*") != std::string::npos) return -1;
+    std::string file_name = p.base + p.ext;
+    // DOS creates no file without a base name, and none whose name holds a
+    // wildcard; here such a file would be hidden, or matched by every later
+    // file pattern.
+    if (file_name.empty() || file_name[0] == '.') return -1;
+    if (file_name.find_first_of("?*") != std::string::npos) return -1;
+    std::string linked = safe_follow_links(path);
+    if (linked != dos_resolve(path)) {
+        target = linked;
+        p = dos_split_name(target);
+    }
     struct stat st {};
     target_mode = -1;
     if (::stat(dos_resolve(target).c_str(), &st) == 0) {

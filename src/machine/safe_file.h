@@ -24,9 +24,11 @@ struct SafeFile {
 
     // Creates the temporary file in the target's directory: 0, or -1.
     // Refused (-1) as DOS refuses to create such a file: the target's name
-    // holds "?" or "*", the target is a directory, or it is an existing
-    // read-only file that stays where it is (moves_away: the caller renames
-    // it to a backup before the commit).
+    // is empty or starts with a dot (no base name: "/.KW2", "..KW2"), holds
+    // "?" or "*", the target is a directory, or it is an existing read-only
+    // file that stays where it is (moves_away: the caller renames it to a
+    // backup before the commit). A target that is a symbolic link is
+    // written through: the file it points at is replaced, the link stays.
     int open(const std::string& path, bool moves_away = false);
     // Closes and removes the temporary file (nothing else is touched).
     void discard();
@@ -35,6 +37,11 @@ struct SafeFile {
     // Moves the finished temporary file over the target: 0 or -106.
     int commit();
 };
+
+// The file that name stands for: symbolic links followed to the name they
+// point at (whether or not that exists). Other names are returned as
+// dos_resolve gives them.
+std::string safe_follow_links(const std::string& name);
 
 // Writes n bytes: 0 or -106.
 int safe_put(std::FILE* f, const void* data, std::size_t n);

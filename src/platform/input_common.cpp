@@ -75,12 +75,17 @@ int in_text_char(InputEvent& ev, std::uint8_t c, bool waiting) {
 }
 
 bool in_mouse_buttons(InputEvent& ev, bool left, bool right, bool waiting, std::uint8_t abandon) {
+    // A press counts even when the button was let go again before this read
+    // (a quick click or a touchpad tap): the driver counts presses between
+    // reads.
+    bool left_pressed = mdrv_press_data(0).count > 0 || (left && !prev_left);
+    bool right_pressed = mdrv_press_data(1).count > 0 || (right && !prev_right);
     bool made = false;
-    if (left && !right && !prev_left) {
+    if (left_pressed && !right) {
         in_key_event(ev, IN_KEY_ENTER);
         if (waiting) playback_pop();
         made = true;
-    } else if (!left && right && !prev_right) {
+    } else if (!left && right_pressed) {
         in_key_event(ev, IN_KEY_ESC);
         if (waiting) {
             playback_clear();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../support/child_run.h"
+#include "machine/pcat/vga.h"
 
 namespace fs = std::filesystem;
 
@@ -107,15 +108,44 @@ TEST_F(Editor, CommandLineLoadsOneDataFile) {
     EXPECT_TRUE(s2.text(512, 10, "64000 byte free", 15));
 }
 
+// s in the text screen's row (8 x 16 cells, the ROM font's glyphs one row
+// down, light grey on black) of a text-mode screenshot.
+bool text_screen_row(const Shot& s, int row, const std::string& text) {
+    const uint8_t* font = vga_bios_font14();
+    for (size_t i = 0; i < text.size(); ++i)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 8; ++x) {
+                uint8_t c = static_cast<uint8_t>(text[i]);
+                bool ink = y >= 1 && y < 15 && (font[c * 14 + y - 1] & (0x80 >> x));
+                if (s.at(int(i) * 8 + x, row * 16 + y) != (ink ? 7 : 0)) return false;
+            }
+    return true;
+}
+
 TEST_F(Editor, MissingConfigurationAsksToContinue) {
-    ChildRun yes = run("y shot y.png" + QUIT);
+    ChildRun yes = run("shot q.png y shot y.png" + QUIT);
     EXPECT_EQ(yes.status, 0) << yes.out << yes.err;
     EXPECT_NE(yes.out.find("\aCan not open \"KW.CFG\". Continue? (y/n)\n"), std::string::npos);
     EXPECT_TRUE(shot("y.png").text(GET_X, 10, "Get", 9)) << "no library";
+    // The question is on the text screen too, as the console printed it.
+    Shot q = shot("q.png");
+    EXPECT_EQ(q.w, 640);
+    EXPECT_EQ(q.h, 400);
+    EXPECT_TRUE(text_screen_row(q, 0, "KWAT Version 2.5 1994-99"));
+    EXPECT_TRUE(text_screen_row(q, 1, "Can not open \"KW.CFG\". Continue? (y/n)"));
 
     ChildRun no = run("n");
     EXPECT_EQ(no.status, 255);
     EXPECT_NE(no.out.find("Continue? (y/n)"), std::string::npos);
+}
+
+TEST_F(Editor, AFont16FileThatCannotBeReadIsReportedOnce) {
+    bundled_setup();
+    ChildRun r = run("shot s.png" + QUIT, "--font16 /nonexistent/unifont.hex EXAMPLE.KW2");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(occurrences(r.err, "kwat: cannot read the font \"/nonexistent/unifont.hex\""), 1u) << r.err;
+    ChildRun none = run("shot s.png" + QUIT, "--font16 \"\" EXAMPLE.KW2");
+    EXPECT_EQ(none.err.find("cannot read the font"), std::string::npos) << "none asked for: " << none.err;
 }
 
 TEST_F(Editor, ConfigurationErrorsEndStartUp) {
@@ -131,7 +161,8 @@ TEST_F(Editor, ConfigurationErrorsEndStartUp) {
         cfg(c.cfg);
         ChildRun r = run("shot never.png");
         EXPECT_EQ(r.status, 255) << c.cfg;
-        std::string tail = std::string(c.before) + "Error. KW.CFG";
+        std::string tail = std::string(c.before) + "Error. KW.CFG\nKW.CFG read from \"" +
+                           (fs::canonical(dir) / "KW.CFG").string() + "\".\n";
         ASSERT_GE(r.out.size(), tail.size()) << r.out;
         EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
         EXPECT_FALSE(fs::exists(dir / "never.png")) << "graphics never opened";
@@ -142,8 +173,10 @@ TEST_F(Editor, UnknownKeywordsWarnOnceAndGoOn) {
     cfg("FOO\nBAR 1\nSHEET 0\n");
     ChildRun r = run("x shot s.png" + QUIT);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("Warning  unknown keyword : FOO\nWarning  unknown keyword : BAR\n"),
-              std::string::npos);
+    EXPECT_NE(r.out.find("Warning  unknown keyword : FOO\nWarning  unknown keyword : BAR\nKW.CFG read from \"" +
+                         (fs::canonical(dir) / "KW.CFG").string() + "\".\n\aHit any key.\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(occurrences(r.out, "\aHit any key."), 1u);
     // SHEET 0 (640 x 400) was still read: the frame ends at screen row 419.
     Shot s = shot("s.png");

@@ -1,7 +1,8 @@
-// The editor in its real SDL window under Xvfb: opens the example drawing,
-// zooms out and in through keys typed with xdotool, and must show the same
-// screens as a headless run of the same keys. Skipped without xvfb-run,
-// xdotool and ImageMagick's import and convert.
+// The editor in its real SDL window under Xvfb, driven with xdotool (keys,
+// clicks, window size) and judged by window captures (ImageMagick's import
+// and convert) against headless runs of the same input, by what the window
+// system sees (title, size hints), by its output and by its exit status.
+// Skipped without xvfb-run, xdotool, xprop and ImageMagick.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -37,60 +38,309 @@ std::vector<uint8_t> raw_rgb(const fs::path& dir, const std::string& png) {
 
 // Pixels of the window capture that differ from the headless screenshot
 // turned into colours through the VGA palette; -1 when a file is unusable.
-long differing_pixels(const fs::path& dir, const std::string& window_png, const std::string& headless_png) {
+// The window capture may be larger than the screen: then the screen must
+// stand at the given whole scale, centred, on black.
+long differing_pixels(const fs::path& dir, const std::string& window_png, const std::string& headless_png,
+                      int window_w = 0, int window_h = 0, int scale = 1) {
     int w = 0, h = 0;
     std::vector<uint8_t> idx;
     if (png_read_indexed((dir / headless_png).string(), &w, &h, idx, nullptr) != 0) return -1;
+    if (window_w == 0) {
+        window_w = w;
+        window_h = h;
+    }
     std::vector<uint8_t> rgb = raw_rgb(dir, window_png);
-    if (rgb.size() != size_t(w) * size_t(h) * 3) return -1;
+    if (rgb.size() != size_t(window_w) * size_t(window_h) * 3) return -1;
+    const int x0 = (window_w - w * scale) / 2, y0 = (window_h - h * scale) / 2;
     long diff = 0;
-    for (size_t i = 0; i < idx.size(); ++i) {
-        const VgaRgb& c = vga_palette[idx[i] & 15];
-        diff += rgb[3 * i] != c.r || rgb[3 * i + 1] != c.g || rgb[3 * i + 2] != c.b;
+    for (int y = 0; y < window_h; ++y) {
+        for (int x = 0; x < window_w; ++x) {
+            int sx = (x - x0) / scale, sy = (y - y0) / scale;
+            bool inside = x >= x0 && y >= y0 && sx < w && sy < h;
+            const VgaRgb& c = inside ? vga_palette[idx[size_t(sy * w + sx)] & 15] : vga_palette[0];
+            const uint8_t* p = &rgb[3 * (size_t(y) * size_t(window_w) + size_t(x))];
+            diff += p[0] != c.r || p[1] != c.g || p[2] != c.b;
+        }
     }
     return diff;
 }
 
-TEST(Window, ExampleZoomsOutAndInUnderXvfb) {
-    for (const char* tool : {"xvfb-run", "xdotool", "import", "convert"})
-        if (!have_tool(tool)) GTEST_SKIP() << tool << " not installed";
-    fs::path dir = fs::temp_directory_path() / ("kwwin_" + std::to_string(::getpid()));
+bool have_window_tools() {
+    for (const char* tool : {"xvfb-run", "xdotool", "xprop", "import", "convert"})
+        if (!have_tool(tool)) return false;
+    return true;
+}
+
+// A directory of its own with kwat and, unless bare, what a user finds
+// beside it (KW.CFG, the starter libraries, the example drawing).
+fs::path window_dir(const std::string& name, bool bare = false) {
+    fs::path dir = fs::temp_directory_path() / ("kwwin_" + std::to_string(::getpid()) + "_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    for (const char* f : {"kwat", "KW.CFG", "EXAMPLE.KW2", "TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB"})
-        fs::copy_file(fs::path(kw_bin_dir()) / f, dir / f);
+    fs::copy_file(fs::path(kw_bin_dir()) / "kwat", dir / "kwat");
+    if (!bare)
+        for (const char* f : {"KW.CFG", "EXAMPLE.KW2", "TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB"})
+            fs::copy_file(fs::path(kw_bin_dir()) / f, dir / f);
+    return dir;
+}
+
+// Runs body under Xvfb (1024 x 768) in dir. The shell functions it can use:
+//   start ARGS...   starts kwat in a window and waits until it has the focus
+//                   ($pid, $win); output in out.txt and err.txt
+//   ends NAME       waits (bounded) for kwat to end; its status in NAME
+//   close           closes the window as a window manager's button does
+// Returns the status of the whole script (90: no window, 91: kwat did not
+// end).
+int run_window(const fs::path& dir, const std::string& body) {
+    std::ofstream(dir / "drive.sh") <<
+        "#!/bin/sh\n"
+        "start() {\n"
+        "  ./kwat \"$@\" </dev/null >out.txt 2>err.txt &\n"
+        "  pid=$!\n"
+        "  win=\n"
+        "  for i in $(seq 1 300); do\n"
+        "    win=$(xdotool search --onlyvisible --name '^KWAT' 2>/dev/null | head -n 1)\n"
+        "    [ -n \"$win\" ] && break\n"
+        "    sleep 0.1\n"
+        "  done\n"
+        "  if [ -z \"$win\" ]; then kill $pid; echo 'no window' >&2; exit 90; fi\n"
+        "  for i in $(seq 1 100); do\n"
+        "    xdotool windowfocus \"$win\" 2>/dev/null\n"
+        "    [ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$win\" ] && break\n"
+        "    sleep 0.1\n"
+        "  done\n"
+        "}\n"
+        "ends() {\n"
+        "  for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
+        "  if kill -0 $pid 2>/dev/null; then kill -9 $pid; echo 'kwat did not end' >&2; exit 91; fi\n"
+        "  wait $pid\n"
+        "  echo $? >\"$1\"\n"
+        "}\n"
+        "close() { \"$WM_CLOSE\" \"$win\"; sleep 0.5; }\n"
+        "keys() { for k in \"$@\"; do xdotool key --delay 60 \"$k\"; sleep 0.2; done; sleep 0.5; }\n"
+        << body;
+    std::string closer =
+#ifdef WM_CLOSE
+        WM_CLOSE;
+#else
+        "false";
+#endif
+    int status = -1;
+    // xvfb-run -a can lose the race for a display number to another server
+    // starting at the same moment; one more try then.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        status = sh(dir, "WM_CLOSE='" + closer + "' timeout 90 xvfb-run -a -s '-screen 0 1024x768x24' sh drive.sh 2>drive_err.txt");
+        if (slurp((dir / "drive_err.txt").string()).find("xvfb-run: error") == std::string::npos) break;
+    }
+    return status;
+}
+
+int status_in(const fs::path& dir, const std::string& name) {
+    std::string s = slurp((dir / name).string());
+    return s.empty() ? -1 : std::atoi(s.c_str());
+}
+
+size_t count_of(const std::string& s, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+    return n;
+}
+
+
+
+TEST(Window, ExampleZoomsOutAndInUnderXvfb) {
+    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    fs::path dir = window_dir("zoom");
 
     std::ofstream(dir / "ref.txt") << "Z O shot h1.png I shot h0.png Esc F Q y\n";
     ASSERT_EQ(sh(dir, "./kwat --headless --script ref.txt EXAMPLE.KW2 >/dev/null 2>&1"), 0);
 
-    std::ofstream(dir / "drive.sh") <<
-        "#!/bin/sh\n"
-        "SDL_AUDIODRIVER=dummy ./kwat --scale 1 EXAMPLE.KW2 </dev/null >out.txt 2>err.txt &\n"
-        "pid=$!\n"
-        "win=\n"
-        "for i in $(seq 1 100); do\n"
-        "  win=$(xdotool search --name '^KWAT$' 2>/dev/null | head -n 1)\n"
-        "  [ -n \"$win\" ] && break\n"
-        "  sleep 0.1\n"
-        "done\n"
-        "if [ -z \"$win\" ]; then kill $pid; echo 'no window' >&2; exit 90; fi\n"
-        "xdotool windowfocus \"$win\" 2>/dev/null\n"
-        "sleep 2\n"  // the start-up banner stays for a second of real time
-        "keys() { for k in \"$@\"; do xdotool key --delay 60 \"$k\"; sleep 0.2; done; sleep 0.5; }\n"
-        "keys z o\n"
-        "import -window \"$win\" w1.png\n"
-        "keys i\n"
-        "import -window \"$win\" w0.png\n"
-        "keys Escape f q y\n"
-        "for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
-        "if kill -0 $pid 2>/dev/null; then kill $pid; echo 'kwat did not end' >&2; exit 91; fi\n"
-        "wait $pid\n";
-    int status = sh(dir, "timeout 90 xvfb-run -a -s '-screen 0 1024x768x24' sh drive.sh 2>drive_err.txt");
-    ASSERT_EQ(status, 0) << "drive script failed";
+    ASSERT_EQ(run_window(dir,
+                         "SDL_AUDIODRIVER=dummy start --scale 1 EXAMPLE.KW2\n"
+                         "sleep 2\n"  // the start-up banner stays for a second of real time
+                         "keys z o\n"
+                         "import -window \"$win\" w1.png\n"
+                         "keys i\n"
+                         "import -window \"$win\" w0.png\n"
+                         "keys Escape f q y\n"
+                         "ends status.txt\n"),
+              0)
+        << slurp((dir / "drive_err.txt").string());
+    EXPECT_EQ(status_in(dir, "status.txt"), 0);
     EXPECT_EQ(differing_pixels(dir, "w1.png", "h1.png"), 0) << "zoomed out";
     EXPECT_EQ(differing_pixels(dir, "w0.png", "h0.png"), 0) << "zoomed back in";
     EXPECT_GT(differing_pixels(dir, "w1.png", "h0.png"), 1000) << "the two zoom levels differ";
     if (!HasFailure()) fs::remove_all(dir);
+}
+
+// Every close of the window asks "Quit OK?", also after a close that
+// cancelled the question; each question beeps, and without a sound device
+// the beeps are silent and said to be so once, without the sound library's
+// own complaints.
+TEST(Window, EveryCloseAsksAndBeepsWithoutASoundDeviceAreQuiet) {
+#ifndef WM_CLOSE
+    GTEST_SKIP() << "no Xlib for closing the window";
+#endif
+    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    fs::path dir = window_dir("close");
+    std::ofstream(dir / "ref.txt") << "F Q shot quit.png Esc\n";
+    sh(dir, "./kwat --headless --script ref.txt EXAMPLE.KW2 >/dev/null 2>&1");
+
+    // A sound device that does not exist: the library below SDL then fails
+    // to open one, as on a machine without sound.
+    ASSERT_EQ(run_window(dir,
+                         "SDL_AUDIODRIVER=alsa AUDIODEV=kw_no_such_device start --scale 1 EXAMPLE.KW2\n"
+                         "sleep 2\n"
+                         "close\n"                                // asks
+                         "import -window \"$win\" c1.png\n"
+                         "close\n"                                // cancels
+                         "close\n"                                // asks again
+                         "import -window \"$win\" c3.png\n"
+                         "keys Escape\n"
+                         "close\n"
+                         "keys y\n"
+                         "ends status.txt\n"),
+              0)
+        << slurp((dir / "drive_err.txt").string());
+    EXPECT_EQ(status_in(dir, "status.txt"), 0) << "the last close was not asked about";
+    EXPECT_EQ(differing_pixels(dir, "c1.png", "quit.png"), 0) << "first close";
+    EXPECT_EQ(differing_pixels(dir, "c3.png", "quit.png"), 0) << "third close";
+    std::string err = slurp((dir / "err.txt").string());
+    EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+    EXPECT_LE(count_of(err, "no sound device"), 1u) << err;
+}
+
+// Quick clicks (press and release delivered together, as a touchpad tap
+// or xdotool's click) open the main menu's list every time.
+TEST(Window, QuickClicksOpenTheMainList) {
+    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    fs::path dir = window_dir("click");
+    std::ofstream(dir / "ref.txt") << "Enter shot list.png Esc F Q y\n";
+    ASSERT_EQ(sh(dir, "./kwat --headless --script ref.txt EXAMPLE.KW2 >/dev/null 2>&1"), 0);
+    ASSERT_EQ(run_window(dir,
+                         "SDL_AUDIODRIVER=dummy start --scale 1 EXAMPLE.KW2\n"
+                         "sleep 2\n"
+                         "for n in 1 2 3 4; do\n"
+                         "  xdotool click 1; sleep 0.5\n"
+                         "  import -window \"$win\" click$n.png\n"
+                         "  keys Escape\n"
+                         "done\n"
+                         "keys f q y\n"
+                         "ends status.txt\n"),
+              0)
+        << slurp((dir / "drive_err.txt").string());
+    EXPECT_EQ(status_in(dir, "status.txt"), 0);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(differing_pixels(dir, "click" + std::to_string(n) + ".png", "list.png"), 0) << "click " << n;
+}
+
+// What the window system and the user see of the window: a scale too large
+// for the screen is said and reduced; the window may be resized (no
+// maximum size), and a larger window shows the screen at the largest whole
+// scale that fits, centred on black; the title tells how the mouse is
+// released and taken back.
+TEST(Window, SizeScaleAndTitle) {
+    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    fs::path dir = window_dir("size");
+    std::ofstream(dir / "ref.txt") << "shot main.png F Q y\n";
+    ASSERT_EQ(sh(dir, "./kwat --headless --script ref.txt EXAMPLE.KW2 >/dev/null 2>&1"), 0);
+    ASSERT_EQ(run_window(dir,
+                         "SDL_AUDIODRIVER=dummy start --scale 3 EXAMPLE.KW2\n"
+                         "sleep 2\n"
+                         "xdotool getwindowgeometry --shell \"$win\" >geometry.txt\n"
+                         "xprop -id \"$win\" WM_NORMAL_HINTS >hints.txt\n"
+                         "xdotool getwindowname \"$win\" >title1.txt\n"
+                         "keys F12\n"
+                         "for i in $(seq 1 50); do\n"
+                         "  xdotool getwindowname \"$win\" >title2.txt\n"
+                         "  grep -q click title2.txt && break; sleep 0.1\n"
+                         "done\n"
+                         "xdotool windowmove \"$win\" 0 0 windowsize \"$win\" 1000 760; sleep 1\n"
+                         "import -window \"$win\" big.png\n"
+                         "keys F12 f q y\n"
+                         "ends status.txt\n"),
+              0)
+        << slurp((dir / "drive_err.txt").string());
+    EXPECT_EQ(status_in(dir, "status.txt"), 0);
+    std::string err = slurp((dir / "err.txt").string());
+    EXPECT_NE(err.find("--scale 3 does not fit the screen"), std::string::npos) << err;
+    std::string geometry = slurp((dir / "geometry.txt").string());
+    EXPECT_NE(geometry.find("WIDTH=640\nHEIGHT=480"), std::string::npos) << geometry;
+    std::string hints = slurp((dir / "hints.txt").string());
+    EXPECT_EQ(hints.find("maximum size"), std::string::npos) << hints;
+    EXPECT_EQ(slurp((dir / "title1.txt").string()), "KWAT - F12 releases the mouse\n");
+    EXPECT_EQ(slurp((dir / "title2.txt").string()), "KWAT - click to take the mouse\n");
+    // 1000 x 760 holds the 640 x 480 screen once: drawn at scale 1, centred.
+    EXPECT_EQ(differing_pixels(dir, "big.png", "main.png", 1000, 760, 1), 0);
+}
+
+// Console questions before the graphics screen opens show in the window,
+// on the text screen as DOS showed them (the window is black around the
+// text, never white), and take their answer from the window's keyboard.
+TEST(Window, ConsoleQuestionsShowInTheWindowAndTakeItsKeys) {
+    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    fs::path dir = window_dir("console", true);
+    std::ofstream(dir / "ref.txt") << "shot h_question.png y shot h_sheet.png F Q y\n";
+    ASSERT_EQ(sh(dir, "./kwat --headless --script ref.txt >/dev/null 2>&1"), 0);
+    ASSERT_EQ(run_window(dir,
+                         "SDL_AUDIODRIVER=dummy start --scale 1\n"
+                         "for i in $(seq 1 50); do grep -q Continue out.txt && break; sleep 0.1; done\n"
+                         "sleep 0.5\n"
+                         "import -window \"$win\" question.png\n"
+                         "keys y\n"
+                         "sleep 1.5\n"
+                         "import -window \"$win\" sheet.png\n"
+                         "keys f q y\n"
+                         "ends status.txt\n"),
+              0)
+        << slurp((dir / "drive_err.txt").string());
+    EXPECT_EQ(status_in(dir, "status.txt"), 0) << "the window's y did not answer the question";
+    EXPECT_EQ(differing_pixels(dir, "question.png", "h_question.png"), 0) << "the text screen";
+    EXPECT_EQ(differing_pixels(dir, "sheet.png", "h_sheet.png"), 0) << "after the answer";
+    EXPECT_NE(slurp((dir / "out.txt").string()).find("Continue? (y/n)"), std::string::npos)
+        << "the terminal shows the question too";
+}
+
+// Ending on SIGTERM while a drawing holds unsaved data (here: the part of a
+// damaged file that could be read, which has no name) writes it to
+// NONAME.$KW, says so and ends with 128 + 15; that file loads back. With nothing
+// unsaved, Ctrl+C ends with 128 + 2 and writes nothing. Both while the
+// editor waits in a loop for a key.
+TEST(Window, TerminationSignalsKeepUnsavedWork) {
+    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    fs::path dir = window_dir("signal");
+    std::string example = slurp((dir / "EXAMPLE.KW2").string());
+    ASSERT_GT(example.size(), 300u);
+    std::ofstream(dir / "BROKEN.KW2", std::ios::binary) << example.substr(0, example.size() - 7);
+    std::ofstream(dir / "ref.txt") << "Enter shot partial.png F Q y y\n";
+    sh(dir, "./kwat --headless --script ref.txt BROKEN.KW2 >/dev/null 2>&1");
+
+    ASSERT_EQ(run_window(dir,
+                         "SDL_AUDIODRIVER=dummy start --scale 1 BROKEN.KW2\n"
+                         "sleep 3\n"  // "Read error" waits for a key
+                         "kill -TERM $pid\n"
+                         "ends term.txt\n"
+                         "cp err.txt term_err.txt\n"
+                         "SDL_AUDIODRIVER=dummy start --scale 1 EXAMPLE.KW2\n"
+                         "sleep 2\n"
+                         "kill -INT $pid\n"
+                         "ends int.txt\n"),
+              0)
+        << slurp((dir / "drive_err.txt").string());
+    EXPECT_EQ(status_in(dir, "term.txt"), 128 + 15);
+    EXPECT_NE(slurp((dir / "term_err.txt").string()).find("\"NONAME.$KW\""), std::string::npos)
+        << slurp((dir / "term_err.txt").string());
+    ASSERT_TRUE(fs::exists(dir / "NONAME.$KW"));
+    EXPECT_EQ(status_in(dir, "int.txt"), 128 + 2);
+    EXPECT_FALSE(fs::exists(dir / "EXAMPLE.$KW")) << "nothing was unsaved";
+
+    // The recovery file holds what was on the sheet.
+    std::ofstream(dir / "back.txt") << "shot back.png F Q y\n";
+    ASSERT_EQ(sh(dir, "./kwat --headless --script back.txt 'NONAME.$KW' >/dev/null 2>&1"), 0);
+    Shot partial = read_shot((dir / "partial.png").string());
+    Shot back = read_shot((dir / "back.png").string());
+    ASSERT_TRUE(partial.ok && back.ok);
+    EXPECT_TRUE(back.same_area(partial, 0, 20, 639, 479)) << "the sheet differs";
 }
 
 }  // namespace

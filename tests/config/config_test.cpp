@@ -139,6 +139,8 @@ protected:
         con_clear_keys();
     }
     void write_cfg(const std::string& text) { std::ofstream(dir / "KW.CFG", std::ios::binary) << text; }
+    // The line that names the file read, after a failing line.
+    std::string read_from() const { return "KW.CFG read from \"" + (fs::canonical(dir) / "KW.CFG").string() + "\".\n"; }
     int run(std::string& out) {
         char prog[] = "/nonexistent/dir/kwat";
         char* argv[] = {prog, nullptr};
@@ -175,8 +177,8 @@ TEST_F(ConfigFile, TwoUnknownWordsGiveOnePrompt) {
     EXPECT_EQ(run(out), 0);
     EXPECT_EQ(out,
               "Warning  unknown keyword : BOGUS\n"
-              "Warning  unknown keyword : WHATEVER\n"
-              "\aHit any key.");
+              "Warning  unknown keyword : WHATEVER\n" +
+                  read_from() + "\aHit any key.");
     EXPECT_EQ(SHEET, 3);
 }
 
@@ -195,7 +197,7 @@ TEST_F(ConfigFile, ErrorStopsReadingTheRest) {
     std::string out;
     EXPECT_EQ(run(out), 1);
     EXPECT_EQ(SHEET, 0);
-    EXPECT_EQ(out, "Invalid PRINTER TYPE\nError. KW.CFG");
+    EXPECT_EQ(out, "Invalid PRINTER TYPE\nError. KW.CFG\n" + read_from());
 }
 
 TEST_F(ConfigFile, MissingLibraryEndsStartUp) {
@@ -205,7 +207,8 @@ TEST_F(ConfigFile, MissingLibraryEndsStartUp) {
     std::string out;
     EXPECT_EQ(run(out), 1);
     EXPECT_NE(out.find("Open error TTL.LIB.LIB\n"), std::string::npos) << out;
-    EXPECT_EQ(out.substr(out.size() - 13), "Error. KW.CFG");
+    const std::string tail = "Error. KW.CFG\n" + read_from();
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 }
 
 TEST_F(ConfigFile, UnreadableFontFileEndsStartUp) {
@@ -215,7 +218,7 @@ TEST_F(ConfigFile, UnreadableFontFileEndsStartUp) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(run(out), 1);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(out, "Error. KW.CFG");
+    EXPECT_EQ(out, "Error. KW.CFG\n" + read_from());
     EXPECT_EQ(err, "Read error font file.\n");
 }
 
@@ -265,7 +268,7 @@ TEST_F(ConfigFile, LibraryLinesLoadInOrderUpToSixteen) {
     write_cfg(text + "SHEET 0\n");
     EXPECT_EQ(run(out), 1);
     EXPECT_EQ(library_count(), LIBRARY_SLOTS);
-    const std::string tail = "Reading  TTL.LIB  ...\nError. KW.CFG";
+    const std::string tail = "Reading  TTL.LIB  ...\nError. KW.CFG\n" + read_from();
     ASSERT_GE(out.size(), tail.size());
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << "the full table refuses silently";
     EXPECT_EQ(SHEET, 2);

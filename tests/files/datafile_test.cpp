@@ -2,6 +2,7 @@
 // failure results, the overwrite question, backups, failed writes and the
 // pin-information file.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -364,6 +365,57 @@ TEST_F(DataFile, AFileThatCannotBeCreatedReports103) {
               std::string::npos);
     EXPECT_FALSE(ran_dry());
     EXPECT_TRUE(dir_files().empty());
+}
+
+// A name with no base part names no file, as on DOS: it must not become a
+// hidden file (".KW2", "..KW2") here or in the root directory.
+TEST_F(DataFile, NamesWithoutABasePartAreRefused) {
+    ASSERT_EQ(::mkdir("sub", 0755), 0);
+    const char* const names[] = {"/", ".", "..", "sub/.", "sub/", ".kw2"};
+    for (const char* n : names) {
+        type({enter()});
+        EXPECT_EQ(datafile_write(n, nullptr, 0), -103) << n;
+        EXPECT_EQ(keys_left(), 0) << n << ": the open error waits for a key";
+    }
+    EXPECT_NE(messages().find("File \"/.KW2\" open error.\nFile \"..KW2\" open error.\n"), std::string::npos)
+        << messages();
+    EXPECT_EQ(dir_files(), (std::vector<std::string>{"sub"}));
+    EXPECT_FALSE(file_exists("/.KW2"));
+    EXPECT_FALSE(file_exists("sub/.KW2"));
+}
+
+// Saving over a symbolic link writes the file it points at: the link stays
+// a link, the file keeps its place (and its other links), and with
+// BACKUP_FILE its old data becomes the backup beside it.
+TEST_F(DataFile, SavingThroughASymbolicLinkReplacesTheFileItPointsAt) {
+    const Bytes old_file = cat({header(), rec_point(OBJ_JUNCTION, 0, 1, 1)});
+    append(rec_point(OBJ_JUNCTION, 0, 2, 2));
+    const Bytes new_file = cat({header(), rec_point(OBJ_JUNCTION, 0, 2, 2)});
+    ASSERT_EQ(::mkdir("REAL", 0755), 0);
+    for (bool backup : {false, true}) {
+        SCOPED_TRACE(backup ? "with backup" : "without backup");
+        put_file("REAL/AMP.KW2", old_file);
+        ::unlink("LINK.KW2");
+        ASSERT_EQ(::symlink("REAL/AMP.KW2", "LINK.KW2"), 0);
+        BACKUP_FILE = backup;
+        type({ch('y')});
+        ASSERT_EQ(datafile_write("link", nullptr, 0), 0) << messages();
+        struct stat st {};
+        ASSERT_EQ(::lstat("LINK.KW2", &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+        EXPECT_EQ(file_bytes("REAL/AMP.KW2"), new_file);
+        EXPECT_EQ(file_bytes("LINK.KW2"), new_file);
+        EXPECT_EQ(file_exists("REAL/AMP.BAK"), backup);
+        if (backup) EXPECT_EQ(file_bytes("REAL/AMP.BAK"), old_file);
+        EXPECT_EQ(dir_files(), (std::vector<std::string>{"LINK.KW2", "REAL"})) << "no temporary file here";
+    }
+    // A link to a file not there yet creates that file.
+    ASSERT_EQ(::symlink("REAL/NEW.KW2", "NEW.KW2"), 0);
+    ASSERT_EQ(datafile_write("new", nullptr, 0), 0) << messages();
+    struct stat st {};
+    ASSERT_EQ(::lstat("NEW.KW2", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(file_bytes("REAL/NEW.KW2"), new_file);
 }
 
 TEST_F(DataFile, TargetsThatCannotBeCreatedAreLeftAlone) {

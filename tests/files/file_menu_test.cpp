@@ -201,18 +201,25 @@ TEST_F(FileMenu, PatternsThatMatchNothingOrAreCancelledLeaveTheDrawing) {
 }
 
 TEST_F(FileMenu, TheChooserListsAtMost256Names) {
-    for (int i = 0; i < 300; ++i) {
-        char n[16];
-        std::snprintf(n, sizeof n, "F%03d.KW2", i);
-        put_file(n, drawing(i, 0));
+    // 256 names fill the list; one more is not shown, and the message row
+    // says that names were left out.
+    for (int files : {256, 257, 300}) {
+        SCOPED_TRACE(files);
+        for (int i = 0; i < files; ++i) {
+            char n[16];
+            std::snprintf(n, sizeof n, "F%03d.KW2", i);
+            put_file(n, drawing(i, 0));
+        }
+        const bool more = files > 256;
+        type({peek([more] { EXPECT_EQ(text_at(0, 10, "More than 256 files.", 15), more); })});
+        // Shift+Down moves four items at a time and stops at the last one.
+        type(std::vector<TypedKey>(80, key(KK_DOWN, KBD_LSHIFT)));
+        type({enter()});
+        std::string name = "*.kw2";
+        EXPECT_EQ(choose_file(name), 0);
+        EXPECT_EQ(name, "F255.KW2");
+        EXPECT_FALSE(ran_dry());
     }
-    // Shift+Down moves four items at a time and stops at the last one.
-    type(std::vector<TypedKey>(80, key(KK_DOWN, KBD_LSHIFT)));
-    type({enter()});
-    std::string name = "*.kw2";
-    EXPECT_EQ(choose_file(name), 0);
-    EXPECT_EQ(name, "F255.KW2");
-    EXPECT_FALSE(ran_dry());
 }
 
 TEST_F(FileMenu, TheChooserNeedsArenaRoomForItsList) {
@@ -368,6 +375,46 @@ TEST_F(FileMenu, ShellEscapeRunsTheShellAndComesBackToTheSameScreen) {
     std::string ran((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(ran, "args=0\nargs=0\n") << "started twice, without arguments";
     EXPECT_FALSE(ran_dry());
+}
+
+}  // namespace
+
+namespace {
+
+// What a termination signal leaves: the unsaved drawing in NAME.$KW beside
+// the current file (NONAME.$KW here without one), written whole and without
+// a question, also over an older recovery file; nothing when all is saved.
+TEST_F(FileMenu, RecoveryFileOnATerminationSignal) {
+    ASSERT_EQ(::mkdir("SUB", 0755), 0);
+    struct Case {
+        const char* current;
+        bool modified;
+        const char* written;  // nullptr: none
+    } cases[] = {
+        {"", true, "NONAME.$KW"},
+        {"SUB/AMP.KW2", true, "SUB/AMP.$KW"},
+        {"SUB/AMP.KW2", true, "SUB/AMP.$KW"},  // over the one before
+        {"SUB/SAVED.KW2", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        store_clear();
+        add_junction(30, 40);
+        data_modified = c.modified;
+        file_set_current_name(c.current);
+        testing::internal::CaptureStderr();
+        file_save_recovery(15);
+        std::string err = testing::internal::GetCapturedStderr();
+        if (!c.written) {
+            EXPECT_EQ(err, "");
+            EXPECT_FALSE(file_exists("SUB/SAVED.$KW"));
+            continue;
+        }
+        EXPECT_EQ(file_bytes(c.written), drawing(30, 40));
+        EXPECT_NE(err.find(std::string("\"") + c.written + "\""), std::string::npos) << err;
+    }
+    EXPECT_EQ(keys_left(), 0);
+    EXPECT_EQ(messages(), "") << "nothing is shown on the screen";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "../support/child_run.h"
+#include "../support/pty_stdin.h"
 #include "host/headless.h"
 #include "host/host.h"
 #include "host/png_shot.h"
@@ -281,6 +283,29 @@ TEST_F(SdlHost, ClosingTheWindowTypesShiftEscapeWithTheQuitRequest) {
     EXPECT_EQ(in_read_event(ev), EV_KEY | EV_SHIFT);
     EXPECT_TRUE(host_take_quit_request());
     EXPECT_FALSE(host_take_quit_request());
+}
+
+// A console question in the window is answered by the first key typed
+// into the window or on the terminal, and closing the window answers with
+// Escape.
+TEST_F(SdlHost, ConsoleQuestionsTakeTheWindowsKeysOrTheTerminals) {
+    PtyStdin pty;
+    ASSERT_TRUE(pty.ok());
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    std::strcpy(t.text.text, "y");
+    push(t);
+    EXPECT_EQ(con_read_key(), 'y') << "from the window";
+    ASSERT_TRUE(pty.type("n"));
+    EXPECT_EQ(con_read_key(), 'n') << "from the terminal";
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    push(q);
+    EXPECT_EQ(con_read_key(), 0x1B) << "the window closed";
+    EXPECT_FALSE(host_take_quit_request()) << "the close answered the question";
+    termios now{};
+    ASSERT_EQ(tcgetattr(STDIN_FILENO, &now), 0);
+    EXPECT_NE(now.c_lflag & ICANON, 0u) << "the terminal is given back after each question";
 }
 
 // An input method can commit more double-byte characters in one event than
@@ -677,7 +702,7 @@ TEST(SdlRun, WindowUnderXvfbMatchesHeadless) {
             "# Every wait is bounded: 30 s for the window to be mapped, 10 s for\n"
             "# it to take the focus (keys sent earlier could go elsewhere).\n"
             "for i in $(seq 1 300); do\n"
-            "  win=$(xdotool search --onlyvisible --name '^KWAT$' 2>/dev/null | head -n 1)\n"
+            "  win=$(xdotool search --onlyvisible --name '^KWAT' 2>/dev/null | head -n 1)\n"
             "  [ -n \"$win\" ] && break\n"
             "  sleep 0.1\n"
             "done\n"

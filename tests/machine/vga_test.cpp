@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "machine/pcat/vga.h"
@@ -126,6 +127,56 @@ TEST_F(VgaTest, ConversionsAgreeWithPixelReadsInBothModes) {
     }
     EXPECT_EQ(vga_pixel(-1, 0), 0);
     EXPECT_EQ(vga_pixel(800, 0), 0);
+}
+
+void tty(const std::string& s) {
+    for (char c : s) vga_bios_teletype(static_cast<uint8_t>(c));
+}
+
+std::string text_row(int row) {
+    std::string r;
+    for (int c = 0; c < VGA_TEXT_COLUMNS; ++c) r += static_cast<char>(vga_text_char(c, row));
+    while (!r.empty() && r.back() == ' ') r.pop_back();
+    return r;
+}
+
+// The text screen the console writes through the BIOS teletype call:
+// controls, wrapping at column 80, scrolling at row 25, cleared by a mode
+// set, and nothing written in a graphics mode.
+TEST_F(VgaTest, TeletypeWritesTheTextScreen) {
+    vga_bios_set_mode(VGA_MODE_TEXT);
+    tty("KWAT\r\nab\bc\a\n");
+    EXPECT_EQ(text_row(0), "KWAT");
+    EXPECT_EQ(text_row(1), "ac");
+    tty("  x");
+    EXPECT_EQ(text_row(2), "    x") << "LF keeps the column, as the BIOS does";
+    tty("\r" + std::string(VGA_TEXT_COLUMNS, '=') + "y");
+    EXPECT_EQ(text_row(2), std::string(VGA_TEXT_COLUMNS, '='));
+    EXPECT_EQ(text_row(3), "y") << "wrapped";
+    for (int i = 0; i < 22; ++i) tty("\r\n");
+    EXPECT_EQ(text_row(0), "ac") << "scrolled up by one row";
+    EXPECT_EQ(text_row(24), "");
+
+    // The cells are drawn with the 8 x 14 ROM font, one blank row above.
+    const uint8_t* font = vga_bios_font14();
+    int bad = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool ink = y >= 1 && y < 15 && (font['a' * 14 + y - 1] & (0x80 >> x));
+            bad += vga_pixel(x, y) != (ink ? 7 : 0);
+        }
+    EXPECT_EQ(bad, 0);
+    std::vector<uint8_t> idx(640 * 400);
+    vga_to_index8(idx.data(), 640);
+    EXPECT_EQ(idx[2 * 640 + 1], vga_pixel(1, 2));
+
+    vga_bios_set_mode(VGA_MODE_TEXT);
+    EXPECT_EQ(text_row(0), "") << "a mode set clears";
+    vga_bios_set_mode(VGA_MODE_640);
+    tty("zz");
+    vga_bios_set_mode(VGA_MODE_TEXT);
+    tty("q");
+    EXPECT_EQ(text_row(0), "q");
 }
 
 // Without a font service these glyphs are the 16-dot text, so every

@@ -155,6 +155,57 @@ TEST_F(Input, MouseButtonsGiveOneKeyPerPress) {
     EXPECT_EQ(read_text(), (Ev{K, 0x0D, 0, 0}));
 }
 
+// A click pressed and released between two reads (a touchpad tap, or a
+// window system delivering both at once) is still one key.
+TEST_F(Input, QuickClicksBetweenReadsAreNotLost) {
+    struct Case {
+        std::uint16_t button;
+        bool text_reader;
+        std::uint8_t key;
+    };
+    const Case cases[] = {{MDRV_LEFT, false, 0x0D}, {MDRV_RIGHT, false, 0x1B}, {MDRV_LEFT, true, 0x0D}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "button " << c.button << (c.text_reader ? " text" : ""));
+        mdrv_set_buttons(c.button);
+        mdrv_set_buttons(0);
+        Ev e = c.text_reader ? read_text() : read_main();
+        EXPECT_EQ(e, (Ev{K, c.key, 0, 0}));
+        EXPECT_EQ(read_main().flags & K, 0) << "one key per click";
+    }
+    // A quick left click while right is held is still refused.
+    mdrv_set_buttons(MDRV_RIGHT);
+    EXPECT_EQ(read_main(), (Ev{K, 0x1B, 0, 0}));
+    mdrv_set_buttons(MDRV_RIGHT | MDRV_LEFT);
+    mdrv_set_buttons(MDRV_RIGHT);
+    EXPECT_EQ(read_main().flags & K, 0);
+}
+
+// The driver's button press and release data: counts since the last call
+// for that button, the position of the last one, the state now.
+TEST_F(Input, DriverCountsPressesAndReleasesWithPositions) {
+    mdrv_set_position(100, 50);
+    mdrv_set_buttons(MDRV_LEFT);
+    mdrv_set_position(110, 60);
+    mdrv_set_buttons(0);
+    mdrv_set_buttons(MDRV_LEFT);
+    mdrv_set_buttons(MDRV_LEFT | MDRV_RIGHT);
+    MouseButtonData p = mdrv_press_data(0);
+    EXPECT_EQ(p.count, 2);
+    EXPECT_EQ(p.x, 110);
+    EXPECT_EQ(p.y, 60);
+    EXPECT_EQ(p.buttons, MDRV_LEFT | MDRV_RIGHT);
+    EXPECT_EQ(mdrv_press_data(0).count, 0) << "reset by the call";
+    MouseButtonData r = mdrv_release_data(0);
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(r.x, 110);
+    EXPECT_EQ(mdrv_press_data(1).count, 1);
+    EXPECT_EQ(mdrv_release_data(1).count, 0);
+    EXPECT_EQ(mdrv_press_data(7).count, 0) << "no such button";
+    mdrv_set_buttons(MDRV_LEFT);
+    mdrv_reset();
+    EXPECT_EQ(mdrv_press_data(0).count, 0) << "a reset forgets";
+}
+
 TEST_F(Input, NoMouseMeansKeyboardOnly) {
     mdrv_set_installed(false);
     EXPECT_EQ(mouse_open(), 1);

@@ -6,9 +6,9 @@
 // through the port and memory calls exactly as it would program the card.
 // The hosts present it: they ask for the mode and size, convert the planes
 // to pixels when the change counter moved, and read single pixels for
-// screenshots and tests. Modes: 03h (80x25 text; the text console is the
-// terminal, so the screen shows black), 12h (640x480x16), 6Ah (800x600x16,
-// refused when the host turned it off).
+// screenshots and tests. Modes: 03h (80x25 text, 8 x 16 cells, written by
+// the console through the BIOS teletype call), 12h (640x480x16), 6Ah
+// (800x600x16, refused when the host turned it off).
 #pragma once
 
 #include <array>
@@ -41,6 +41,14 @@ void vga_bios_set_mode(uint8_t mode);
 uint8_t vga_bios_get_mode();
 // INT 10h AX=1130h BH=02h: the 8x14 font, 14 bytes per code 0..255.
 const uint8_t* vga_bios_font14();
+// INT 10h AH=0Eh: writes a character at the text cursor in light grey on
+// black and moves on; CR, LF (scrolling at the bottom), BS and BEL act as
+// controls. Ignored in the graphics modes.
+void vga_bios_teletype(uint8_t ch);
+constexpr int VGA_TEXT_COLUMNS = 80;
+constexpr int VGA_TEXT_ROWS = 25;
+// Tests: the character in a text cell (0 outside the screen).
+uint8_t vga_text_char(int column, int row);
 
 // Host side.
 void vga_reset();                    // power-on: mode 03h, registers cleared
@@ -50,7 +58,8 @@ uint8_t vga_mode();
 int vga_width();                     // 640 / 800 (text mode: 640)
 int vga_height();                    // 480 / 600 (text mode: 400)
 bool vga_is_graphics();
-// Colour index 0..15 of a pixel; 0 outside the screen or in text mode.
+// Colour index 0..15 of a pixel (in text mode, of the character cells);
+// 0 outside the screen.
 uint8_t vga_pixel(int x, int y);
 // Increments on every video memory write and every mode set.
 uint32_t vga_change_count();

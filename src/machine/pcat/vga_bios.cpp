@@ -16,6 +16,7 @@ void vga_bios_set_mode(uint8_t mode) {
     if (!mode_supported(mode)) return;
     vga.mode = mode;
     vga.vram.fill(0);
+    vga_text_clear();
     vga.latch.d = 0;
     vga_gc_reset();
     vga_seq_reset();
@@ -30,6 +31,7 @@ void vga_reset() {
     bool allowed = vga.svga_allowed;
     vga.mode = VGA_MODE_TEXT;
     vga.vram.fill(0);
+    vga_text_clear();
     vga.latch.d = 0;
     vga_gc_reset();
     vga_seq_reset();

@@ -25,7 +25,8 @@ uint32_t vga_change_count() { return vga.changes; }
 static int row_bytes() { return vga_width() / 8; }
 
 uint8_t vga_pixel(int x, int y) {
-    if (!vga_is_graphics() || x < 0 || y < 0 || x >= vga_width() || y >= vga_height()) return 0;
+    if (x < 0 || y < 0 || x >= vga_width() || y >= vga_height()) return 0;
+    if (!vga_is_graphics()) return vga_text_pixel(x, y);
     uint32_t cell = vga.vram[static_cast<std::size_t>(y * row_bytes() + x / 8)];
     int bit = 7 - (x & 7);
     return static_cast<uint8_t>(((cell >> bit) & 1) | ((cell >> (8 + bit)) & 1) << 1 |
@@ -52,7 +53,8 @@ static inline uint64_t eight_pixels(uint32_t cell) {
 void vga_to_index8(uint8_t* out, std::size_t pitch) {
     int h = vga_height(), rb = row_bytes();
     if (!vga_is_graphics()) {
-        for (int y = 0; y < h; ++y) std::memset(out + y * pitch, 0, static_cast<std::size_t>(rb) * 8);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < rb * 8; ++x) out[y * pitch + static_cast<std::size_t>(x)] = vga_text_pixel(x, y);
         return;
     }
     for (int y = 0; y < h; ++y) {
@@ -71,12 +73,16 @@ void vga_to_rgb32(uint32_t* out, std::size_t pitch_pixels) {
         rgb[i] = uint32_t{vga_palette[i].r} << 16 | uint32_t{vga_palette[i].g} << 8 |
                  vga_palette[i].b;
     int h = vga_height(), rb = row_bytes();
-    bool graphics = vga_is_graphics();
+    if (!vga_is_graphics()) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < rb * 8; ++x) out[y * pitch_pixels + static_cast<std::size_t>(x)] = rgb[vga_text_pixel(x, y)];
+        return;
+    }
     for (int y = 0; y < h; ++y) {
         const uint32_t* src = vga.vram.data() + y * rb;
         uint32_t* dst = out + y * pitch_pixels;
         for (int i = 0; i < rb; ++i) {
-            uint64_t px = graphics ? eight_pixels(src[i]) : 0;
+            uint64_t px = eight_pixels(src[i]);
             for (int k = 0; k < 8; ++k) dst[8 * i + k] = rgb[(px >> (8 * k)) & 0x0F];
         }
     }

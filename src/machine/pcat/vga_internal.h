@@ -70,6 +70,11 @@ struct VgaState {
     uint32_t map_mask = 0xFFFFFFFFu; // expanded Map Mask
     uint8_t read_map = 0;
 
+    // The text screen (segment B800h): character and attribute per cell,
+    // and the teletype cursor.
+    std::array<uint16_t, 80 * 25> text{};
+    int text_col = 0, text_row = 0;
+
     VgaLatch latch{0};
     // One entry per offset of segment A000h: byte p is plane p.
     std::array<uint32_t, 0x10000> vram{};
@@ -85,5 +90,8 @@ constexpr uint32_t vga_expand4(uint8_t nibble) {
 
 void vga_gc_write(uint8_t index, uint8_t value);
 void vga_gc_reset();
+void vga_text_clear();
+// Colour index of pixel (x, y) of the text screen.
+uint8_t vga_text_pixel(int x, int y);
 void vga_seq_write(uint8_t index, uint8_t value);
 void vga_seq_reset();
