@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,6 +47,34 @@ TEST(Pc98Graphics, PlanesMakeTheColourNumber) {
     gv_bios_graphics_stop();
     EXPECT_EQ(gv_pixel(9, 2), 0);
     EXPECT_EQ(gv_plane_byte(GV_SEG_BLUE, 161), 0x40);
+}
+
+TEST(Pc98Graphics, TheConsoleShowsOnTheTextScreenInFrontOfTheGraphics) {
+    font16_set_path(FONT16_DEFAULT_PATH);
+    Font16Routine narrow = nullptr;
+    if (font16_query(0, 0x0810, narrow) != 0) GTEST_SKIP() << "no 16-dot font file";
+    std::array<uint8_t, 16> a{};
+    narrow('A', a.data());
+    gv_reset();
+    for (char c : std::string("xA\r\nB")) gv_bios_teletype(static_cast<uint8_t>(c));
+    EXPECT_EQ(gv_text_char(1, 0), 'A');
+    EXPECT_EQ(gv_text_char(0, 1), 'B');
+    // Ink of "A" in cell (1, 0) shows white; with the text display off the
+    // graphics (here off too) show instead.
+    int r = 0;
+    while (r < 16 && !(a[r] & 0x80 >> 2)) ++r;
+    ASSERT_LT(r, 16);
+    EXPECT_EQ(gv_pixel(8 + 2, r), 7);
+    gv_bios_graphics_start();
+    gv_write(GV_SEG_RED, static_cast<uint16_t>(r * 80 + 1), 0xFF);
+    EXPECT_EQ(gv_pixel(8 + 2, r), 7);
+    gv_bios_text_stop();
+    EXPECT_EQ(gv_pixel(8 + 2, r), 4);
+    // 25 lines scroll the first away.
+    gv_bios_text_start();
+    for (int i = 0; i < 24; ++i) gv_bios_teletype('\n');
+    EXPECT_EQ(gv_text_char(0, 0), 'B');
+    EXPECT_EQ(gv_text_cursor_row(), 24);
 }
 
 TEST(Pc98CharacterGenerator, PatternsComeFromTheFontWithTheirSize) {

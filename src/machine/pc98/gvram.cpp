@@ -1,5 +1,7 @@
 #include "machine/pc98/gvram.h"
 
+#include "machine/pc98/cg.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -26,6 +28,33 @@ std::uint8_t* plane(std::uint16_t segment) {
         case GV_SEG_GREEN: return d.green.data();
         case GV_SEG_RED: return d.red.data();
         default: return nullptr;
+    }
+}
+
+constexpr std::uint8_t TEXT_INK = 7;
+
+// The 16 pattern rows of a text cell's character, from the character
+// generator.
+void cell_pattern(std::uint8_t ch, std::uint8_t* rows16) {
+    std::array<std::uint8_t, CG_PATTERN_BUFFER> buf{};
+    cg_read_pattern(static_cast<std::uint16_t>(ch < 0x80 ? CG_ANK_ROW + ch : CG_KANA_ROW + (ch & 0x7F)),
+                    buf.data());
+    std::copy(buf.begin() + 2, buf.begin() + 18, rows16);
+}
+
+// Lays the characters of text row r over the 16 rows of colour numbers
+// they cover (640 per row, pitch apart).
+void overlay_text_row(int r, std::uint8_t* out, std::size_t pitch) {
+    for (int c = 0; c < GV_TEXT_COLS; ++c) {
+        std::uint8_t ch = d.text[static_cast<std::size_t>(r * GV_TEXT_COLS + c)];
+        if (ch == 0x20 || ch == 0) continue;
+        std::array<std::uint8_t, 16> rows{};
+        cell_pattern(ch, rows.data());
+        for (int y = 0; y < 16; ++y) {
+            std::uint8_t* px = out + static_cast<std::size_t>(r * 16 + y) * pitch + static_cast<std::size_t>(c * 8);
+            for (int k = 0; k < 8; ++k)
+                if (rows[static_cast<std::size_t>(y)] & (0x80 >> k)) px[k] = TEXT_INK;
+        }
     }
 }
 
@@ -72,6 +101,35 @@ void gv_bios_text_cursor(int col, int row) {
     d.cursor_col = col;
     d.cursor_row = row;
 }
+void gv_bios_teletype(std::uint8_t ch) {
+    switch (ch) {
+        case '\r': d.cursor_col = 0; break;
+        case '\n': ++d.cursor_row; break;
+        case '\b':
+            if (d.cursor_col > 0) --d.cursor_col;
+            break;
+        case '\a': break;   // the console's bell sounds on the terminal
+        default:
+            d.text[static_cast<std::size_t>(d.cursor_row * GV_TEXT_COLS + d.cursor_col)] = ch;
+            if (++d.cursor_col == GV_TEXT_COLS) {
+                d.cursor_col = 0;
+                ++d.cursor_row;
+            }
+            break;
+    }
+    if (d.cursor_row >= GV_TEXT_ROWS) {
+        std::copy(d.text.begin() + GV_TEXT_COLS, d.text.end(), d.text.begin());
+        std::fill(d.text.end() - GV_TEXT_COLS, d.text.end(), std::uint8_t{0x20});
+        d.cursor_row = GV_TEXT_ROWS - 1;
+    }
+    ++changes;
+}
+
+std::uint8_t gv_text_char(int col, int row) {
+    if (col < 0 || row < 0 || col >= GV_TEXT_COLS || row >= GV_TEXT_ROWS) return 0;
+    return d.text[static_cast<std::size_t>(row * GV_TEXT_COLS + col)];
+}
+
 void gv_bios_graphics_start() {
     d.graphics_on = true;
     ++changes;
@@ -105,7 +163,16 @@ std::uint8_t gv_plane_byte(std::uint16_t segment, std::uint16_t offset) {
 std::uint32_t gv_change_count() { return changes; }
 
 std::uint8_t gv_pixel(int x, int y) {
-    if (!d.graphics_on || x < 0 || y < 0 || x >= GV_WIDTH || y >= GV_HEIGHT) return 0;
+    if (x < 0 || y < 0 || x >= GV_WIDTH || y >= GV_HEIGHT) return 0;
+    if (d.text_on) {
+        std::uint8_t ch = d.text[static_cast<std::size_t>((y / 16) * GV_TEXT_COLS + x / 8)];
+        if (ch != 0x20 && ch != 0) {
+            std::array<std::uint8_t, 16> rows{};
+            cell_pattern(ch, rows.data());
+            if (rows[static_cast<std::size_t>(y % 16)] & (0x80 >> (x & 7))) return TEXT_INK;
+        }
+    }
+    if (!d.graphics_on) return 0;
     std::size_t off = static_cast<std::size_t>(y) * 80 + static_cast<std::size_t>(x >> 3);
     int bit = 7 - (x & 7);
     return static_cast<std::uint8_t>(((d.blue[off] >> bit) & 1) | ((d.green[off] >> bit) & 1) << 1 |
@@ -140,6 +207,8 @@ void gv_to_index8(std::uint8_t* out, std::size_t pitch) {
             for (int k = 0; k < 8; ++k) row[c * 8 + k] = static_cast<std::uint8_t>(v >> (8 * k));
         }
     }
+    if (d.text_on)
+        for (int r = 0; r < GV_TEXT_ROWS; ++r) overlay_text_row(r, out, pitch);
 }
 
 void gv_to_rgb32(std::uint32_t* out, std::size_t pitch_pixels) {
@@ -147,19 +216,11 @@ void gv_to_rgb32(std::uint32_t* out, std::size_t pitch_pixels) {
     for (std::size_t i = 0; i < rgb.size(); ++i)
         rgb[i] = static_cast<std::uint32_t>(gv_palette[i].r) << 16 |
                  static_cast<std::uint32_t>(gv_palette[i].g) << 8 | gv_palette[i].b;
-    std::array<std::uint8_t, GV_WIDTH> idx{};
+    static std::array<std::uint8_t, GV_WIDTH * GV_HEIGHT> idx;
+    gv_to_index8(idx.data(), GV_WIDTH);
     for (int y = 0; y < GV_HEIGHT; ++y) {
-        // One row at a time, so the conversion needs no screen-sized buffer.
         std::uint32_t* row = out + static_cast<std::size_t>(y) * pitch_pixels;
-        if (!d.graphics_on) {
-            std::fill_n(row, GV_WIDTH, rgb[0]);
-            continue;
-        }
-        std::size_t off = static_cast<std::size_t>(y) * 80;
-        for (int c = 0; c < 80; ++c, ++off) {
-            std::uint64_t v = spread[d.blue[off]] | spread[d.green[off]] << 1 | spread[d.red[off]] << 2;
-            for (int k = 0; k < 8; ++k) idx[static_cast<std::size_t>(c * 8 + k)] = static_cast<std::uint8_t>(v >> (8 * k));
-        }
-        for (int x = 0; x < GV_WIDTH; ++x) row[x] = rgb[idx[static_cast<std::size_t>(x)]];
+        const std::uint8_t* in = idx.data() + static_cast<std::size_t>(y) * GV_WIDTH;
+        for (int x = 0; x < GV_WIDTH; ++x) row[x] = rgb[in[x]];
     }
 }

@@ -7,9 +7,10 @@
 // as 0 and ignores writes here. The display state is what the CRT BIOS
 // (INT 18h) and the two mode ports set: graphics display on or off, text
 // display on or off, the display area, the mode flip-flop (port 68h) and the
-// colour mode (port 6Ah). The text screen is 80 x 25 character cells with a
-// cursor; nothing but the system's Japanese input front end writes to it, so
-// the hosts show the graphics planes alone.
+// colour mode (port 6Ah). The text screen is 80 x 25 cells of 8 x 16 dots
+// in front of the graphics: the DOS console writes its lines there
+// (gv_bios_teletype), and while the text display is on its characters show
+// in white over the graphics, drawn from the character generator.
 //
 // The PC-9801 back end (src/platform/pc98) reads and writes the planes byte
 // by byte and calls the BIOS functions; the hosts read pixels, the state
@@ -47,6 +48,9 @@ void gv_bios_text_start();                    // AH=0Ch
 void gv_bios_text_stop();                     // AH=0Dh
 void gv_bios_text_clear();                    // the text screen's cells become blank
 void gv_bios_text_cursor(int col, int row);   // the text cursor (column, row from 0)
+// The console's output: a character at the cursor (CR, LF and BS move it;
+// the screen scrolls up at the bottom).
+void gv_bios_teletype(std::uint8_t ch);
 void gv_bios_graphics_start();                // AH=40h
 void gv_bios_graphics_stop();                 // AH=41h
 void gv_bios_display_area(std::uint8_t ch);   // AH=42h
@@ -61,8 +65,11 @@ std::uint8_t gv_mode2_port();       // last value written to port 6Ah (FFh befor
 int gv_text_cursor_col();
 int gv_text_cursor_row();
 int gv_text_clears();               // times the text screen was cleared
-// Colour number 0..7 of a dot: blue plane bit 0, green bit 1, red bit 2.
-// 0 outside the screen or while the graphics display is off.
+std::uint8_t gv_text_char(int col, int row);   // 0 outside the screen
+// Colour number 0..7 of a dot: blue plane bit 0, green bit 1, red bit 2,
+// or 7 where a character of the text screen has ink while the text display
+// is on. Graphics count as 0 while the graphics display is off; 0 outside
+// the screen.
 std::uint8_t gv_pixel(int x, int y);
 std::uint8_t gv_plane_byte(std::uint16_t segment, std::uint16_t offset);
 // Increments on every plane write and every display change.
