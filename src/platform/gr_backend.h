@@ -27,5 +27,9 @@ inline uint16_t gr_offset(int x, int y) {
 void gr_put_bits_raw(int x, int y, const uint8_t* rows, int width, int height, uint8_t colour,
                      uint16_t rop);
 
+// Copies byte columns col .. col + cols - 1 of row from_y to row to_y in
+// every plane (gr_move_rows, shared, walks the rows in a safe order).
+void gr_copy_row(int col, int cols, int from_y, int to_y);
+
 // Each back end's geometry at gr_open.
 void gr_set_geometry(int16_t width, int16_t height);

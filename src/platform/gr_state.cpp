@@ -1,5 +1,7 @@
 // Graphics device state every back end shares: the geometry, the clip
-// rectangle and the current colour.
+// rectangle and the current colour; and moving a block of rows.
+#include <utility>
+
 #include "platform/gr.h"
 #include "platform/gr_backend.h"
 
@@ -39,3 +41,21 @@ void gr_get_clip(ClipRect& r) { r = gr_clip; }
 
 void gr_set_color(uint8_t colour) { gr_colour = colour; }
 uint8_t gr_get_color() { return gr_colour; }
+
+void gr_move_rows(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t new_y) {
+    if (y1 == new_y) return;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    int d = new_y > y1 ? new_y - y1 : y1 - new_y;
+    if (d == 0) return;   // corners given bottom first: the block is already there
+    int c1 = x1 >> 3, cols = (x2 >> 3) - c1 + 1;
+    // Rows are copied from the end they move towards, so none is
+    // overwritten before it was copied.
+    if (y1 < new_y) {
+        for (int r = y2; r >= y1; --r) gr_copy_row(c1, cols, r, r + d);
+        gr_fill_box(x1, y1, x2, static_cast<int16_t>(new_y - 1), 0, 0);
+    } else {
+        for (int r = y1; r <= y2; ++r) gr_copy_row(c1, cols, r, r - d);
+        gr_fill_box(x1, static_cast<int16_t>(y2 - d + 1), x2, y2, 0, 0);
+    }
+}

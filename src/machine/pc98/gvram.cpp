@@ -1,6 +1,7 @@
 #include "machine/pc98/gvram.h"
 
 #include "machine/pc98/cg.h"
+#include "machine/teletype.h"
 
 #include <algorithm>
 #include <cstring>
@@ -102,26 +103,15 @@ void gv_bios_text_cursor(int col, int row) {
     d.cursor_row = row;
 }
 void gv_bios_teletype(std::uint8_t ch) {
-    switch (ch) {
-        case '\r': d.cursor_col = 0; break;
-        case '\n': ++d.cursor_row; break;
-        case '\b':
-            if (d.cursor_col > 0) --d.cursor_col;
-            break;
-        case '\a': break;   // the console's bell sounds on the terminal
-        default:
-            d.text[static_cast<std::size_t>(d.cursor_row * GV_TEXT_COLS + d.cursor_col)] = ch;
-            if (++d.cursor_col == GV_TEXT_COLS) {
-                d.cursor_col = 0;
-                ++d.cursor_row;
-            }
-            break;
-    }
-    if (d.cursor_row >= GV_TEXT_ROWS) {
-        std::copy(d.text.begin() + GV_TEXT_COLS, d.text.end(), d.text.begin());
-        std::fill(d.text.end() - GV_TEXT_COLS, d.text.end(), std::uint8_t{0x20});
-        d.cursor_row = GV_TEXT_ROWS - 1;
-    }
+    teletype_write(
+        d.cursor_col, d.cursor_row, GV_TEXT_COLS, GV_TEXT_ROWS, ch,
+        [](int col, int row, std::uint8_t c) {
+            d.text[static_cast<std::size_t>(row * GV_TEXT_COLS + col)] = c;
+        },
+        [] {
+            std::copy(d.text.begin() + GV_TEXT_COLS, d.text.end(), d.text.begin());
+            std::fill(d.text.end() - GV_TEXT_COLS, d.text.end(), std::uint8_t{0x20});
+        });
     ++changes;
 }
 

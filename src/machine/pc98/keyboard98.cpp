@@ -10,9 +10,7 @@ namespace {
 KeyRing ring;
 std::uint8_t shift_state = 0;
 
-void ask_host(HostPoll why) {
-    if (ring.empty() && host_hooks().poll_keyboard) host_hooks().poll_keyboard(why);
-}
+void ask_host(HostPoll why) { key_ring_ask_host(ring, why); }
 
 // JIS layout: the key code of each printable character 20h..7Eh, and
 // whether it is typed with SHIFT (0: not on this keyboard).
@@ -80,14 +78,7 @@ bool kb98_key_waiting(KbdPair* pair) {
     return true;
 }
 
-KbdPair kb98_read_key() {
-    // Without a host nothing can ever arrive (unit tests): no key.
-    while (ring.empty()) {
-        if (!host_hooks().poll_keyboard) return KbdPair{0, 0};
-        host_hooks().poll_keyboard(HOST_POLL_WAIT);
-    }
-    return ring.pop();
-}
+KbdPair kb98_read_key() { return key_ring_wait(ring); }
 
 bool kb98_push(std::uint8_t ch, std::uint8_t code) { return ring.push(KbdPair{ch, code}); }
 

@@ -12,9 +12,7 @@ std::uint8_t shift_state = 0;
 
 bool empty() { return ring.empty(); }
 
-void ask_host(HostPoll why) {
-    if (empty() && host_hooks().poll_keyboard) host_hooks().poll_keyboard(why);
-}
+void ask_host(HostPoll why) { key_ring_ask_host(ring, why); }
 
 // US layout: scan code of each printable character 20h..7Eh, and whether it
 // is typed with Shift.
@@ -93,15 +91,7 @@ bool kbd_key_waiting(KbdPair* pair) {
     return true;
 }
 
-KbdPair kbd_read_key() {
-    // Without a host nothing can ever arrive; answer "no key" rather than
-    // hang (only unit tests run without one).
-    while (empty()) {
-        if (!host_hooks().poll_keyboard) return KbdPair{0, 0};
-        host_hooks().poll_keyboard(HOST_POLL_WAIT);
-    }
-    return ring.pop();
-}
+KbdPair kbd_read_key() { return key_ring_wait(ring); }
 
 bool kbd_push(std::uint8_t ch, std::uint8_t scan) {
     return ring.push(KbdPair{ch, scan});

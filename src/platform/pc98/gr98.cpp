@@ -146,27 +146,11 @@ void gr_restore_area(int16_t x, int16_t y, const uint8_t* buffer) {
         }
 }
 
-void gr_move_rows(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t new_y) {
-    if (y1 == new_y) return;
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    int d = new_y > y1 ? new_y - y1 : y1 - new_y;
-    if (d == 0) return;   // corners given bottom first: the block is already there
-    int c1 = x1 >> 3, cols = (x2 >> 3) - c1 + 1;
+void gr_copy_row(int col, int cols, int from_y, int to_y) {
     for (uint16_t seg : PLANES) {
-        auto copy_row = [&](int from, int to) {
-            uint16_t src = gr_offset(c1 * 8, from), dst = gr_offset(c1 * 8, to);
-            for (int c = 0; c < cols; ++c) gv_write(seg, dst++, gv_read(seg, src++));
-        };
-        if (y1 < new_y)
-            for (int r = y2; r >= y1; --r) copy_row(r, r + d);
-        else
-            for (int r = y1; r <= y2; ++r) copy_row(r, r - d);
+        uint16_t src = gr_offset(col * 8, from_y), dst = gr_offset(col * 8, to_y);
+        for (int c = 0; c < cols; ++c) gv_write(seg, dst++, gv_read(seg, src++));
     }
-    if (y1 < new_y)
-        gr_fill_box(x1, y1, x2, static_cast<int16_t>(new_y - 1), 0, 0);
-    else
-        gr_fill_box(x1, static_cast<int16_t>(y2 - d + 1), x2, y2, 0, 0);
 }
 
 uint16_t gr_ime_piece_bytes() { return IME_PIECE_BYTES; }
