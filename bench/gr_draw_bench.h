@@ -39,7 +39,7 @@ void BM_SaveRestore200x100(benchmark::State& state) {
     open_screen();
     std::vector<uint8_t> buf(gr_save_bytes(100, 100, 299, 199));
     for (auto _ : state) {
-        gr_save_area(100, 100, 299, 199, buf.data());
+        gr_save_area(100, 100, 299, 199, buf.data(), buf.size());
         gr_restore_area(100, 100, buf.data());
     }
 }

@@ -62,14 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
         case 8: {
             // A rectangle that is not wholly on the screen gets a small
-            // buffer, which the save must leave as it was.
+            // buffer, and an odd colour makes the buffer one byte short:
+            // either way the save must refuse and leave it as it was.
             std::size_t bytes = gr_save_bytes(a, b, c, d);
             bool on_screen = bytes <= gr_save_bytes(0, 0, scr_max_x, scr_max_y) &&
                              std::min(a, c) >= 0 && std::min(b, d) >= 0 &&
                              std::max(a, c) <= scr_max_x && std::max(b, d) <= scr_max_y;
-            buf.assign(on_screen ? bytes : 16, 0xA5);
-            gr_save_area(a, b, c, d, buf.data());
-            if (!on_screen) {
+            bool short_buffer = on_screen && (colour & 1);
+            buf.assign(on_screen ? bytes - (short_buffer ? 1 : 0) : 16, 0xA5);
+            int16_t saved = gr_save_area(a, b, c, d, buf.data(), buf.size());
+            if (saved != ((on_screen && !short_buffer) ? 0 : -1)) std::abort();
+            if (saved != 0) {
                 for (uint8_t v : buf)
                     if (v != 0xA5) std::abort();
             }

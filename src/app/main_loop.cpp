@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "config/config.h"
+#include "config/option_menu.h"
 #include "base/settings.h"
 #include "edit/attribute.h"
 #include "edit/edit_menu.h"
@@ -42,9 +43,6 @@ constexpr int ITEM_GET = 2;
 
 bool libraries_loaded() { return library_count() > 0; }
 
-// Commands whose menus this build does not offer yet come straight back.
-int menu_not_built() { return 0; }
-
 // Runs the command of a main-menu hotkey; returns 1 when the program should
 // end (File > Quit confirmed).
 int main_dispatch(int key, bool get_enabled) {
@@ -57,7 +55,7 @@ int main_dispatch(int key, bool get_enabled) {
     case 'P': place_menu(); break;
     case 'E': edit_menu(); break;
     case 'Z': zoom_menu(); break;
-    case 'O': menu_not_built(); break;
+    case 'O': option_menu(); break;
     default: break;
     }
     return 0;

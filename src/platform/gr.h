@@ -88,9 +88,11 @@ void gr_put_image(int16_t x, int16_t y, const uint8_t* image, uint8_t colour, ui
 
 // Saved area: 16-bit width (a multiple of 8), 16-bit height, plane count
 // (4 on the PC/AT, 3 on the PC-9801), 0, then each plane's rows of width / 8 bytes.
-// Screen-bounded; the buffer is untouched when the rectangle is not wholly
-// on the screen.
-void gr_save_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer);
+// Screen-bounded; buffer_bytes is the size of the buffer. Returns 0 when
+// saved, -1 with the buffer untouched when the rectangle is not wholly on
+// the screen or its saved area (gr_save_bytes) does not fit the buffer.
+int16_t gr_save_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer,
+                     std::size_t buffer_bytes);
 void gr_restore_area(int16_t x, int16_t y, const uint8_t* buffer);
 // Bytes a saved area of this rectangle needs: 6 + planes x rows x byte
 // columns (four planes on the PC/AT, three on the PC-9801).

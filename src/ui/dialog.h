@@ -37,9 +37,9 @@ int text_input(int x, int y, int max_len, char* buffer);
 // max_bytes counts bytes (buffer holds max_bytes + 1).
 int kanji_input(int x, int y, int max_bytes, char* buffer);
 
-// The file-name question of Load, Save and Bid_out: the title in the menu
-// bar, "filename? " in the item row and a 40-character field holding text
-// at first. 0 with text replaced by what was typed, or -1 / -2.
+// The file-name question of Load, Save, Bid_out and Add_library: the title
+// in the menu bar, "filename? " in the item row and a 40-character field
+// holding text at first. 0 with text replaced by what was typed, or -1 / -2.
 int ask_file_name(const char* title, std::string& text);
 
 // Edits a non-negative decimal number in place within min..max; asks again

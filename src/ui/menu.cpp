@@ -128,7 +128,8 @@ int choice_list(int n, const char* const* items, int rows, int x, int y,
     {
         WholeScreenClip clip;
         gr_save_area(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y),
-                     static_cast<int16_t>(b.right()), static_cast<int16_t>(b.bottom()), save);
+                     static_cast<int16_t>(b.right()), static_cast<int16_t>(b.bottom()), save,
+                     LIST_SAVE_BYTES);
         gr_fill_box(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y),
                     static_cast<int16_t>(b.right()), static_cast<int16_t>(b.bottom()), 0, 0);
         list_frame(b.x, b.y, b.right(), b.bottom());

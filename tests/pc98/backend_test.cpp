@@ -67,7 +67,9 @@ TEST_F(Backend, SavedAreasHoldThreePlanes) {
     gr_pixel(9, 3, 11, ROP_SET);
     std::array<uint8_t, 80> buf;
     buf.fill(0xAA);
-    gr_save_area(0, 0, 15, 9, buf.data());
+    EXPECT_EQ(gr_save_area(0, 0, 15, 9, buf.data(), 65), -1);
+    EXPECT_EQ(buf[0], 0xAA) << "a buffer too small is left alone";
+    EXPECT_EQ(gr_save_area(0, 0, 15, 9, buf.data(), 66), 0);
     EXPECT_EQ(buf[0] | buf[1] << 8, 16);
     EXPECT_EQ(buf[2] | buf[3] << 8, 10);
     EXPECT_EQ(buf[4], 3);

@@ -10,7 +10,7 @@ TEST_F(VideoTest, SaveRestoreBringsBackAllSixteenColours) {
     std::vector<uint8_t> before = screen();
     ASSERT_EQ(gr_save_bytes(10, 20, 73, 39), 726u);
     std::vector<uint8_t> buf(gr_save_bytes(10, 20, 73, 39));
-    gr_save_area(10, 20, 73, 39, buf.data());
+    EXPECT_EQ(gr_save_area(10, 20, 73, 39, buf.data(), buf.size()), 0);
     EXPECT_EQ(buf[0] | buf[1] << 8, 72);      // 9 byte columns
     EXPECT_EQ(buf[2] | buf[3] << 8, 20);
     EXPECT_EQ(buf[4], 4);
@@ -36,14 +36,20 @@ TEST_F(VideoTest, SaveRestoreBringsBackAllSixteenColours) {
 TEST_F(VideoTest, SaveAreaWidthAndScreenBounds) {
     std::vector<uint8_t> buf(gr_save_bytes(10, 0, 17, 0), 0xEE);
     EXPECT_EQ(buf.size(), 6u + 4 * 2);
-    gr_save_area(10, 0, 17, 0, buf.data());
+    EXPECT_EQ(gr_save_area(10, 0, 17, 0, buf.data(), buf.size()), 0);
     EXPECT_EQ(buf[0], 16);
     std::vector<uint8_t> untouched(64, 0xEE);
     std::vector<uint8_t> b2 = untouched;
-    gr_save_area(-1, 0, 10, 3, b2.data());
-    gr_save_area(630, 0, 640, 3, b2.data());
-    gr_save_area(0, 478, 7, 480, b2.data());
+    EXPECT_EQ(gr_save_area(-1, 0, 10, 3, b2.data(), b2.size()), -1);
+    EXPECT_EQ(gr_save_area(630, 0, 640, 3, b2.data(), b2.size()), -1);
+    EXPECT_EQ(gr_save_area(0, 478, 7, 480, b2.data(), b2.size()), -1);
+    // An area one byte larger than the buffer is refused, not cut short:
+    // 0..15 x 0..6 needs 6 + 4 x 7 x 2 = 62 bytes.
+    EXPECT_EQ(gr_save_bytes(0, 0, 15, 6), 62u);
+    EXPECT_EQ(gr_save_area(0, 0, 15, 6, b2.data(), 61), -1);
     EXPECT_TRUE(b2 == untouched);
+    EXPECT_EQ(gr_save_area(0, 0, 15, 6, b2.data(), 62), 0);
+    EXPECT_EQ(b2[62], 0xEE) << "nothing written past the area";
     // A restore that would leave the screen draws nothing.
     gr_fill_box(0, 0, 639, 479, 15, 0);
     buf = std::vector<uint8_t>(gr_save_bytes(0, 0, 15, 9), 0);
@@ -154,7 +160,7 @@ void draw_everything(bool scramble) {
         [] { gr_char8_vert(150, 30, 'Q', ROP_SET); },
         [] { gr_text16(20, 80, "A\x82\xA0", ROP_XOR); },
         [] { gr_move_rows(0, 0, 100, 30, 5); },
-        [] { gr_save_area(8, 8, 71, 47, saved.data()); },
+        [] { gr_save_area(8, 8, 71, 47, saved.data(), saved.size()); },
         [] { gr_restore_area(120, 50, saved.data()); },
     };
     for (auto op : ops) {

@@ -7,11 +7,16 @@
 #include "model/refnum.h"
 #include "model/store.h"
 #include "platform/font.h"
+#include "platform/gr.h"
 #include "platform/input.h"
 
 void editor_modules_reset() {
     vga_reset();
     settings_reset();
+    // The Option menus change these while the editor runs.
+    mouse_set_speed(MOUSE);
+    svga_requested = false;
+    svga_failed = false;
     font_reset_table();
     font_build_rotated();
     store_clear();

@@ -113,10 +113,12 @@ std::size_t gr_save_bytes(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
                    static_cast<std::size_t>((x2 >> 3) - (x1 >> 3) + 1);
 }
 
-void gr_save_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer) {
+int16_t gr_save_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer,
+                     std::size_t buffer_bytes) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    if (!buffer || x1 < 0 || y1 < 0 || x2 > scr_max_x || y2 > scr_max_y) return;
+    if (!buffer || x1 < 0 || y1 < 0 || x2 > scr_max_x || y2 > scr_max_y) return -1;
+    if (gr_save_bytes(x1, y1, x2, y2) > buffer_bytes) return -1;
     int c1 = x1 >> 3, cols = (x2 >> 3) - c1 + 1;
     put16(buffer, cols * 8);
     put16(buffer + 2, y2 - y1 + 1);
@@ -128,6 +130,7 @@ void gr_save_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffe
             uint16_t off = gr_offset(c1 * 8, y);
             for (int c = 0; c < cols; ++c) *out++ = gv_read(seg, off++);
         }
+    return 0;
 }
 
 void gr_restore_area(int16_t x, int16_t y, const uint8_t* buffer) {
@@ -157,7 +160,7 @@ uint16_t gr_ime_piece_bytes() { return IME_PIECE_BYTES; }
 
 void gr_ime_begin(uint8_t* piece) {
     if (piece) {
-        gr_save_area(0, IME_TOP, scr_max_x, IME_BOTTOM, piece);
+        gr_save_area(0, IME_TOP, scr_max_x, IME_BOTTOM, piece, IME_PIECE_BYTES);
         gr_fill_box(0, IME_TOP, scr_max_x, IME_BOTTOM, 0, 0);
     }
     cg_set_access(0x00);   // AH=1Bh: code access, for the text screen

@@ -37,10 +37,12 @@ void gr_clear_screen() {
     for (int i = 1; i < bytes; ++i) vga_write(static_cast<uint16_t>(i), latch);
 }
 
-void gr_save_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer) {
+int16_t gr_save_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer,
+                     std::size_t buffer_bytes) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    if (!buffer || x1 < 0 || y1 < 0 || x2 > scr_max_x || y2 > scr_max_y) return;
+    if (!buffer || x1 < 0 || y1 < 0 || x2 > scr_max_x || y2 > scr_max_y) return -1;
+    if (gr_save_bytes(x1, y1, x2, y2) > buffer_bytes) return -1;
     int c1 = x1 >> 3, cols = (x2 >> 3) - c1 + 1, rows = y2 - y1 + 1;
     put16(buffer, cols * 8);
     put16(buffer + 2, rows);
@@ -55,6 +57,7 @@ void gr_save_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffe
             for (int c = 0; c < cols; ++c) *out++ = vga_read(off++);
         }
     }
+    return 0;
 }
 
 void gr_restore_area(int16_t x, int16_t y, const uint8_t* buffer) {
