@@ -106,6 +106,17 @@ TEST_F(Kw98Runs, DrawingsPinFilesAndPrintoutsAreKwats) {
     EXPECT_NE(file("98", "COPY.KW2"), file("98", "EXAMPLE.KW2")) << "the part was placed";
 }
 
+TEST_F(Kw98Runs, TheSvgaRowIsAlwaysDisabled) {
+    cfg("98", "SVGA_800X600\n");
+    // Option > Display: Down twice to SVGA and Enter on it change nothing.
+    ChildRun r = run("98", "O D shot display.png Down Down Enter Esc shot after.png F Q y");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Shot display = shot("98", "display.png"), after = shot("98", "after.png");
+    EXPECT_TRUE(display.text(4, 42, "SVGA      ", 9 & 7));
+    EXPECT_EQ(after.w, 640);
+    EXPECT_EQ(after.h, 400);
+}
+
 TEST_F(Kw98Runs, PC9801KeysHaveScriptNames) {
     cfg("at", "");
     cfg("98", "");
