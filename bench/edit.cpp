@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../tests/support/module_reset.h"
 #include "base/settings.h"
 #include "edit/edit_drag.h"
 #include "edit/edit_select.h"
@@ -39,10 +40,7 @@ void open_screen() {
     static bool ready = false;
     if (ready) return;
     ready = true;
-    vga_reset();
-    settings_reset();
-    font_reset_table();
-    arena_init();
+    editor_modules_reset();
     gr_open();
     SHEET = 4;  // 3000 x 2000
     view_init();

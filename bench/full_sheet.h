@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../tests/support/module_reset.h"
+#include "bin_dir.h"
 #include "base/settings.h"
 #include "library/library.h"
 #include "model/store.h"
@@ -18,15 +19,6 @@
 #include "view/view.h"
 
 namespace full_sheet {
-
-// The starter libraries are compiled beside the programs in <build>/bin.
-inline std::string bin_dir() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string p(buf, size_t(n));
-    return p.substr(0, p.find_last_of('/'));
-}
 
 inline uint32_t lcg = 12345;
 inline int rnd(int n) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "../tests/support/module_reset.h"
+#include "bin_dir.h"
 #include "big_library.h"
 #include "base/settings.h"
 #include "edit/attribute.h"
@@ -26,14 +28,6 @@
 #include "view/view.h"
 
 namespace {
-
-std::string bin_dir() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string p(buf, size_t(n));
-    return p.substr(0, p.find_last_of('/'));
-}
 
 void BM_GetLookupLastOf16Libraries(benchmark::State& state) {
     library_clear_all();
@@ -66,13 +60,7 @@ bool setup() {
     static bool ready = false, ok = false;
     if (ready) return ok;
     ready = true;
-    vga_reset();
-    settings_reset();
-    font_reset_table();
-    font_build_rotated();
-    store_clear();
-    library_clear_all();
-    arena_init();
+    editor_modules_reset();
     const std::string lib = bin_dir() + "/TTL.LIB";
     if (library_load(lib.c_str(), 1) != 0) return false;
     gr_open();

@@ -1,69 +1,70 @@
-// Reads arbitrary bytes as a data file, with and without an import offset,
-// against a loaded library so that part lookups and rectangles run too, and
-// saves what was read again (with its pin-information file). A damaged file
-// must end in a result code, never in a read outside a buffer or a hang.
-#include <unistd.h>
-
+// Reads arbitrary bytes as a data file through the byte reader alone: no
+// screen, no files, no libraries. A damaged file must end in a result code,
+// never in a read outside a buffer or a hang, and every record handed out
+// must be one the store could hold: a known type, its size within bounds,
+// only saved flag bits, a part name that ends inside its field. Each object
+// record is also written again and must give back the bytes it came from.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <vector>
+#include <cstring>
 
-#include "base/settings.h"
-#include "files/datafile.h"
-#include "library/library.h"
-#include "machine/clock.h"
-#include "machine/dosfs.h"
-#include "machine/pcat/vga.h"
+#include "files/datafile_format.h"
 #include "model/store.h"
-#include "platform/gr.h"
-#include "tools/lbmaker/lbmaker.h"
-#include "view/view.h"
 
 namespace {
 
-const char* const LIB_SRC =
-    "#DEF R\n2 1 1\nREF R\nL0 1 -\nR0 2 -\n#DEFEND\n"
-    "#DEF ABCDEFGHIJKLMNO\n3 2 2\nL1 1 5 -\nT1 -2 A3 -\n#DEFEND\n";
-
-std::string out_path;
-
-void init() {
-    clock_set_virtual(true);
-    vga_reset();
-    gr_open();
-    view_init();
-    std::vector<uint8_t> lib;
-    std::string listing;
-    if (lbmaker_compile("F.SRC", LIB_SRC, lbmaker_read_dos, lib, listing) != LBM_OK) std::abort();
-    if (library_load_bytes(lib.data(), lib.size(), "f", 1) != 0) std::abort();
-    char tmpl[] = "/tmp/kwfuzzXXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    out_path = std::string(tmpl) + "/OUT.KW2";
-    PIN_INFO_FILE = true;
+void check(bool ok) {
+    if (!ok) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = false;
-    if (!ready) {
-        init();
-        ready = true;
+    DataBytes bytes{data, size};
+    DataFileReader reader{datafile_bytes_source(bytes)};
+    DataRecord got;
+    bool first = true;
+    for (;;) {
+        std::size_t at = bytes.pos;
+        int kind = datafile_read_next(reader, got);
+        if (kind == DATAFILE_END) {
+            check(bytes.pos == size);
+            return 0;
+        }
+        if (kind < 0) {
+            check(kind == DATAFILE_CUT_SHORT || kind == DATAFILE_MALFORMED);
+            return 0;
+        }
+        check(kind == DATAFILE_HEADER_RECORD || kind == DATAFILE_OBJECT_RECORD);
+        check(!first || kind == DATAFILE_HEADER_RECORD);
+        const uint8_t* rec = got.rec;
+        check((rec[REC_FLAGS] & ~F_SAVED) == 0);
+        uint16_t n = record_size(rec);
+        check(n >= SIZE_JUNCTION && n <= DATAFILE_MAX_RECORD);
+        if (kind == DATAFILE_HEADER_RECORD) {
+            check(got.first_header == first);
+            check(got.sheet >= -1 && got.sheet < DATAFILE_SHEET_CODES);
+            check(got.known_version || got.sheet == -1);
+        } else if (rec_type(rec) == OBJ_PART) {
+            check(std::memchr(got.part_name, 0, sizeof got.part_name) != nullptr);
+        }
+        // What was read, written again, is what the file held (an old
+        // comment was converted on the way in, so it has no such image).
+        const bool converted = data[at] == OBJ_OLD_COMMENT;
+        if (kind == DATAFILE_OBJECT_RECORD && !converted) {
+            uint8_t again[DATAFILE_MAX_RECORD];
+            uint16_t m = datafile_encode_record(rec, nullptr, got.part_name, again);
+            check(m == n && bytes.pos - at == n);
+            uint8_t want[DATAFILE_MAX_RECORD];
+            std::memcpy(want, data + at, n);
+            want[REC_FLAGS] &= F_SAVED;
+            if (rec_type(rec) == OBJ_PART) {
+                // Bytes after the name's end are not kept.
+                std::size_t len = std::strlen(got.part_name);
+                std::memset(want + PART_FILE_NAME + len, 0, PART_FILE_NAME_SIZE - len);
+            }
+            check(std::memcmp(again, want, n) == 0);
+        }
+        first = false;
     }
-    if (size == 0) return 0;
-    store_clear();
-    std::FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-    if (!f) return 0;
-    DataOffset off{static_cast<int16_t>(size * 37), static_cast<int16_t>(-static_cast<int>(size))};
-    int r = datafile_read_records(f, (data[0] & 1) ? &off : nullptr);
-    std::fclose(f);
-    if (r > 0 || (r != 0 && r != -105 && r != -109 && r != -110)) std::abort();
-    if (store_used > STORE_LIMIT) std::abort();
-
-    // Without a file in the way the writer asks nothing, so it needs no keys.
-    dos_delete(out_path);
-    if (datafile_write(out_path.c_str(), nullptr, 0) != 0) std::abort();
-    return 0;
 }

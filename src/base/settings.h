@@ -1,9 +1,11 @@
 // Program-wide settings. Every keyword of the configuration file "KW.CFG"
 // is one variable here, named as its keyword; config_read fills them at
 // start-up and the Option menus change some of them while the editor runs.
-// Nothing is written back. Read by the view (colours, grid), input (NOBEEP,
-// mouse speed), the data files (BACKUP_FILE, PIN_INFO_FILE), the graphics
-// device (SVGA_800X600), libraries (LIB_PRINT_INH) and printing.
+// Nothing is written back. Read by the view (colours, grid), the data files
+// (BACKUP_FILE, PIN_INFO_FILE), libraries (LIB_PRINT_INH), the dialogs and
+// printing. The platform below never reads them: the beep is pointed at
+// NOBEEP at start-up, and the reader hands MOUSE and SVGA_800X600 on to
+// the input and the graphics device.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -10,6 +10,7 @@
 
 #include "base/settings.h"
 #include "machine/console.h"
+#include "machine/dos_chars.h"
 #include "machine/dosfs.h"
 #include "platform/input.h"
 #include "platform/font.h"
@@ -38,7 +39,7 @@ void split_line(char* line, Words& out) {
             break;
         }
         if (*p == '\t') *p = ' ';
-        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+        *p = ascii_upper(*p);
     }
     out.count = 0;
     char* p = line;
@@ -244,12 +245,6 @@ int macro_slot(const char* word) {
     return -1;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-
 }  // namespace
 
 int config_line(const char* line) {
@@ -276,7 +271,7 @@ int config_line(const char* line) {
 
 int config_read(int argc, char** argv) {
     std::string path = "KW.CFG";
-    std::unique_ptr<std::FILE, FileCloser> f(dos_open(path));
+    DosFile f(dos_open(path));
     if (!f) {
         std::string dir = dos_program_dir();
         if (dir.empty() && argc > 0 && argv[0]) {

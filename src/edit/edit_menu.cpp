@@ -386,8 +386,6 @@ void draw_edit_bar() {
     menu_bar(false, "Edit", EDIT_ITEMS, EDIT_MENU_ITEMS, enabled.data());
 }
 
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-
 // Runs the command of an offered hotkey; its result.
 int run_command(int key) {
     if (key == 'B') {
@@ -458,7 +456,7 @@ int edit_loop() {
             redraw = true;
             continue;
         }
-        key = upper(key);
+        key = ui_upper(key);
         const auto enabled = edit_enabled();
         bool offered = false;
         for (int i = 0; i < EDIT_ITEMS; ++i) offered |= EDIT_HOTKEYS[i] == key && enabled[size_t(i)];

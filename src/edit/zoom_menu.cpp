@@ -57,12 +57,7 @@ int sheet_size_menu() {
 
     data_modified = true;
     cursor_hide();
-    sheet_set_index(r);
-    view_cursor_home();
-    view_fit();
-    view_clip();
-    set_cursor_limits();
-    place_cursor();
+    view_apply_sheet(r);
     redraw_all();
     cursor_show();
     return -1;

@@ -1,7 +1,8 @@
-// Reading and writing the ".KW2" data file; the layout is in datafile.h.
+// The Save and Load commands of the data file; its byte format is in datafile_format.h.
 #include "files/datafile.h"
 #include "machine/safe_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -17,60 +18,19 @@
 
 namespace {
 
-constexpr int MAGIC_OFFSET = 2;
-constexpr int MAGIC_SIZE = 20;  // 18 characters, 0x1A, 0
-constexpr int HEADER_SHEET = 34;
-constexpr uint8_t HEADER_SHEET_LARGEST = 255;  // older writers' "largest sheet"
-
-// The 20 magic bytes of a version: the text, the DOS end-of-file mark that
-// stops a "type" of the file, and a terminating zero.
-std::array<uint8_t, MAGIC_SIZE> magic_bytes(const char* text) {
-    std::array<uint8_t, MAGIC_SIZE> m{};
-    std::memcpy(m.data(), text, 18);
-    m[18] = 0x1A;
-    m[19] = 0;
-    return m;
-}
-
-// ---- writing -------------------------------------------------------------------
-
-int write_record(std::FILE* f, const uint8_t* rec, const DataOffset* offset) {
-    uint16_t n = record_size(rec);
-    if (n == 0 || n > DATAFILE_MAX_RECORD) return -106;
-    std::array<uint8_t, DATAFILE_MAX_RECORD> buf{};
-    std::memcpy(buf.data(), rec, n);
-    buf[REC_FLAGS] &= F_SAVED;
-    if (offset) {
-        wr16(&buf[REC_X], rd16s(&buf[REC_X]) + offset->dx);
-        wr16(&buf[REC_Y], rd16s(&buf[REC_Y]) + offset->dy);
-        if (is_line_record(buf.data())) {
-            wr16(&buf[LINE_X2], rd16s(&buf[LINE_X2]) + offset->dx);
-            wr16(&buf[LINE_Y2], rd16s(&buf[LINE_Y2]) + offset->dy);
-        }
-    }
-    if (buf[REC_TYPE] == OBJ_PART) {
-        // The rectangles are meaningless in a file; an unknown slot leaves
-        // an empty name rather than rectangle bytes that read as one.
-        std::memset(&buf[PART_FILE_NAME], 0, PART_FILE_NAME_SIZE);
-        char name[PART_FILE_NAME_SIZE];
-        if (library_part_name(rec, name))
-            std::memcpy(&buf[PART_FILE_NAME], name, PART_FILE_NAME_SIZE - 1);
-    }
-    return safe_put(f, buf.data(), n);
-}
-
 int write_all(std::FILE* f, const DataOffset* offset, int selected_only) {
     std::array<uint8_t, DATAFILE_HEADER_SIZE> header{};
-    header[REC_TYPE] = OBJ_FILE_HEADER;
-    auto magic = magic_bytes(DATAFILE_MAGIC_V1);
-    std::memcpy(&header[MAGIC_OFFSET], magic.data(), MAGIC_SIZE);
-    header[HEADER_SHEET] = static_cast<uint8_t>(SHEET);
+    datafile_encode_header(SHEET, header.data());
     if (safe_put(f, header.data(), header.size()) != 0) return -106;
 
+    std::array<uint8_t, DATAFILE_MAX_RECORD> buf{};
     StoreWalk w;
     while (const uint8_t* r = store_walk_next(w)) {
         if (selected_only && !(rec_flags(r) & (F_SEL1 | F_SEL2))) continue;
-        if (write_record(f, r, offset) != 0) return -106;
+        char name[PART_FILE_NAME_SIZE];
+        const bool named = rec_type(r) == OBJ_PART && library_part_name(r, name);
+        uint16_t n = datafile_encode_record(r, offset, named ? name : nullptr, buf.data());
+        if (n == 0 || safe_put(f, buf.data(), n) != 0) return -106;
     }
     return 0;
 }
@@ -137,102 +97,70 @@ int datafile_write(const char* name, const DataOffset* offset, int selected_only
 
 namespace {
 
-// A sheet size code from a file header: 0..4 as they stand, 255 the largest
-// sheet, anything else keeps the current size (-1).
-int sheet_from_code(uint8_t code) {
-    if (code < SHEET_COUNT) return code;
-    if (code == HEADER_SHEET_LARGEST) return SHEET_COUNT - 1;
-    return -1;
-}
+// The file's bytes in pieces of a few kilobytes, so that a record costs a
+// copy rather than two library calls.
+struct FileBytes {
+    std::FILE* f;
+    std::array<uint8_t, 4096> buf;
+    std::size_t pos = 0;
+    std::size_t len = 0;
+};
 
-// Takes the sheet size of a loaded file as the sheet size command does, but
-// without redrawing and without marking the drawing modified: the loader
-// redraws once loading ends.
-void apply_sheet(int index) {
-    sheet_set_index(index);
-    view_cursor_home();
-    bool shown = cursor_hide() == 0;
-    view_fit();
-    view_clip();
-    set_cursor_limits(nullptr);
-    place_cursor();
-    if (shown) cursor_show();
-}
-
-bool read_exact(std::FILE* f, uint8_t* dest, std::size_t n) {
-    return std::fread(dest, 1, n, f) == n;
+std::size_t read_file(void* ctx, uint8_t* dest, std::size_t n) {
+    auto* b = static_cast<FileBytes*>(ctx);
+    std::size_t done = 0;
+    while (done < n) {
+        if (b->pos == b->len) {
+            b->len = std::fread(b->buf.data(), 1, b->buf.size(), b->f);
+            b->pos = 0;
+            if (b->len == 0) break;
+        }
+        std::size_t take = std::min(n - done, b->len - b->pos);
+        std::memcpy(dest + done, b->buf.data() + b->pos, take);
+        b->pos += take;
+        done += take;
+    }
+    return done;
 }
 
 }  // namespace
 
 int datafile_read_records(std::FILE* f, const DataOffset* offset) {
+    static_assert(DATAFILE_SHEET_CODES == SHEET_COUNT);
+    FileBytes bytes{f, {}};
+    DataFileReader reader{DataSource{read_file, &bytes}};
+    DataRecord got;
     int result = 0;
-    bool first = true;
-    std::array<uint8_t, DATAFILE_MAX_RECORD> buf{};
-    std::array<uint8_t, DATAFILE_MAX_RECORD> converted{};
-
     for (;;) {
-        int c = std::fgetc(f);
-        if (c == EOF) return result;
-        uint8_t type = static_cast<uint8_t>(c);
-        if (type > OBJ_FILE_HEADER && type != OBJ_COMMENT) return -110;
-        if (first && type != OBJ_FILE_HEADER) return -110;
-
-        buf.fill(0);
-        buf[REC_TYPE] = type;
-        if (type == OBJ_COMMENT) {
-            if (!read_exact(f, &buf[1], CMT_LENGTH + 2 - 1)) return -105;
-            uint16_t len = rd16(&buf[CMT_LENGTH]);
-            // The length word decides how much follows. One that ends the
-            // record before its own text length, or runs past the work
-            // buffer, cannot come from a writer.
-            if (len < SIZE_COMMENT_MIN_ACCEPTED || len > DATAFILE_MAX_RECORD) return -110;
-            if (!read_exact(f, &buf[CMT_LENGTH + 2], len - (CMT_LENGTH + 2))) return -105;
-        } else {
-            uint16_t len = record_size(buf.data());
-            if (!read_exact(f, &buf[1], len - 1u)) return -105;
+        int kind = datafile_read_next(reader, got);
+        if (kind == DATAFILE_END) return result;
+        if (kind < 0) return kind;
+        uint8_t* rec = got.rec;
+        if (kind == DATAFILE_HEADER_RECORD) {
+            if (!got.first_header) continue;
+            if (!got.known_version) result = DATAFILE_MALFORMED;
+            // A loaded file's sheet size is taken as the sheet size command
+            // takes it, but without redrawing and without marking the drawing
+            // modified: the loader redraws once loading ends.
+            if (!offset && got.sheet >= 0) {
+                bool shown = cursor_hide() == 0;
+                view_apply_sheet(got.sheet);
+                if (shown) cursor_show();
+            }
+            continue;
         }
-        buf[REC_FLAGS] &= F_SAVED;
-
-        uint8_t* rec = buf.data();
-        if (type == OBJ_OLD_COMMENT) {
-            converted.fill(0);
-            comment_from_old(buf.data(), converted.data());
-            rec = converted.data();
-        }
-
-        if (type == OBJ_PART) {
-            rec[PART_FILE_NAME + PART_FILE_NAME_SIZE - 1] = 0;
-            char name[PART_FILE_NAME_SIZE];
-            std::memcpy(name, &rec[PART_FILE_NAME], PART_FILE_NAME_SIZE);
+        if (rec_type(rec) == OBJ_PART) {
             int16_t slot = 0, index = 0;
-            if (library_find_part(name, &slot, &index) != 0) {
-                std::string m = std::string("Not found \"") + name + "\".";
+            if (library_find_part(got.part_name, &slot, &index) != 0) {
+                std::string m = std::string("Not found \"") + got.part_name + "\".";
                 flash_message(m.c_str());
                 continue;
             }
             wr16(&rec[PART_SLOT], slot);
             wr16(&rec[PART_NUMBER], index);
         }
-
-        if (type == OBJ_FILE_HEADER) {
-            if (first) {
-                auto v1 = magic_bytes(DATAFILE_MAGIC_V1);
-                auto v0 = magic_bytes(DATAFILE_MAGIC_V0);
-                int code = -1;
-                if (std::memcmp(&rec[MAGIC_OFFSET], v1.data(), MAGIC_SIZE) == 0)
-                    code = sheet_from_code(rec[HEADER_SHEET]);
-                else if (std::memcmp(&rec[MAGIC_OFFSET], v0.data(), MAGIC_SIZE) == 0)
-                    code = sheet_from_code(rec[REC_FLAGS]);
-                else
-                    result = -110;
-                if (!offset && code >= 0) apply_sheet(code);
-            }
-        } else {
-            uint8_t* stored = offset ? store_append(rec, offset->dx, offset->dy) : store_append(rec);
-            if (!stored) return -109;
-        }
-        first = false;
+        uint8_t* stored = offset ? store_append(rec, offset->dx, offset->dy) : store_append(rec);
+        if (!stored) return -109;
     }
 }
 

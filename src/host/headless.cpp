@@ -3,14 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/host_machine.h"
 #include "host/png_shot.h"
 #include "machine/clock.h"
 #include "machine/console.h"
 #include "machine/host_hooks.h"
-#include "machine/pcat/keyboard_bios.h"
-#include "machine/mouse_driver.h"
-#include "machine/pcat/vga.h"
-#include "machine/printer_port.h"
 
 namespace {
 
@@ -44,9 +41,9 @@ void shot(const std::string& path) {
 
 void apply_mouse(const ScriptItem& it) {
     switch (it.op) {
-        case SCRIPT_MOUSE_MOVE: mdrv_add_pixels(it.dx, it.dy); break;
-        case SCRIPT_BUTTON_DOWN: mdrv_set_buttons(static_cast<std::uint16_t>(mdrv_buttons() | it.button)); break;
-        case SCRIPT_BUTTON_UP: mdrv_set_buttons(static_cast<std::uint16_t>(mdrv_buttons() & ~it.button)); break;
+        case SCRIPT_MOUSE_MOVE: host_machine().mouse_add_pixels(it.dx, it.dy); break;
+        case SCRIPT_BUTTON_DOWN: host_machine().mouse_set_buttons(static_cast<std::uint16_t>(host_machine().mouse_buttons() | it.button)); break;
+        case SCRIPT_BUTTON_UP: host_machine().mouse_set_buttons(static_cast<std::uint16_t>(host_machine().mouse_buttons() & ~it.button)); break;
         default: break;
     }
 }
@@ -63,19 +60,19 @@ bool feed() {
         const ScriptItem& it = script[next_item++];
         switch (it.op) {
             case SCRIPT_KEY:
-                kbd_set_shift(it.shift);
-                kbd_push(it.ch, it.scan);
+                host_machine().key_set_shift(it.shift);
+                host_machine().key_push(it.ch, it.scan);
                 return true;
             case SCRIPT_SHOT: shot(it.file); break;
             default:
-                kbd_set_shift(0);
+                host_machine().key_set_shift(0);
                 pending = it;
                 mouse_pending = true;
                 pending_polls = 0;
                 return true;
         }
     }
-    kbd_set_shift(0);
+    host_machine().key_set_shift(0);
     return false;
 }
 
@@ -91,11 +88,11 @@ int idle_polls = 0;                  // 0: nothing printed since the script ran 
 void poll_keyboard(HostPoll) {
     host_check_signal();
     if (feed()) {
-        printer_mark = prn_port_bytes_sent();
+        printer_mark = host_machine().printer_bytes_sent();
         idle_polls = 0;
         return;
     }
-    const std::uint32_t sent = prn_port_bytes_sent();
+    const std::uint32_t sent = host_machine().printer_bytes_sent();
     if (sent != printer_mark) {
         printer_mark = sent;
         idle_polls = 1;
@@ -146,7 +143,7 @@ void headless_start(std::vector<ScriptItem> items, const std::string& final_shot
     final_shot_path = final_shot;
     shot_failures = 0;
     mouse_pending = false;
-    printer_mark = prn_port_bytes_sent();
+    printer_mark = host_machine().printer_bytes_sent();
     idle_polls = 0;
     clock_set_virtual(true);
     HostHooks h;
@@ -156,8 +153,8 @@ void headless_start(std::vector<ScriptItem> items, const std::string& final_shot
     h.has_terminal = [] { return false; };
     h.tone = log_tone;
     host_set_hooks(h);
-    con_set_keyboard_flush(kbd_clear);
-    con_set_screen(vga_bios_teletype);
+    con_set_keyboard_flush(host_machine().key_clear);
+    con_set_screen(host_machine().screen_teletype);
 }
 
 int headless_finish(int status) {

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "host/headless.h"
+#include "host/host_machine.h"
 #include "host/script.h"
 #include "machine/clock.h"
 #include "machine/console.h"
 #include "machine/dosfs.h"
 #include "machine/font16.h"
 #include "machine/host_hooks.h"
-#include "machine/printer_port.h"
-#include "machine/pcat/vga.h"
+#include "machine/pc98/pc98_machine.h"
+#include "machine/pcat/pcat_machine.h"
 #ifdef KW_HAVE_SDL
 #include "host/sdl_host.h"
 #endif
@@ -116,15 +117,16 @@ int host_parse_options(int& argc, char** argv, HostOptions& o, std::string& erro
 }
 
 int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine machine) {
-    (void)machine;  // one machine model so far
     HostOptions o;
     std::string error;
     if (host_parse_options(argc, argv, o, error) != 0) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 2;
     }
-    vga_reset();
-    vga_set_svga_allowed(!o.no_svga);
+    host_use_machine(machine == HOST_PC98 ? pc98_machine() : pcat_machine());
+    const MachineIo& m = host_machine();
+    m.screen_reset();
+    m.screen_allow_hires(!o.no_svga);
     if (o.font16_given) {
         font16_set_path(o.font16);
         std::FILE* f = o.font16.empty() ? nullptr : dos_open(o.font16);
@@ -133,7 +135,8 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
         else if (!o.font16.empty())
             con_error(("kwat: cannot read the font \"" + o.font16 + "\"; 16-dot text uses the 8 x 8 glyphs\n").c_str());
     }
-    for (int n = 0; n < PRN_CHANNELS; ++n) prn_port_set_path(n, o.printer[static_cast<std::size_t>(n)]);
+    for (int n = 0; n < m.printer_channels && n < int(o.printer.size()); ++n)
+        m.printer_set_path(n, o.printer[static_cast<std::size_t>(n)]);
     host_catch_signals();
 
     if (o.headless) {
@@ -157,7 +160,7 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
         int status = program(argc, argv);
         con_end_line();
         status = headless_finish(status);
-        prn_port_close_all();
+        host_machine().printer_close_all();
         host_clear_hooks();
         return status;
     }
@@ -165,10 +168,11 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
     SdlOptions so;
     so.scale = o.scale;
     so.final_shot = o.screenshot;
+    so.title = machine == HOST_PC98 ? "KW98" : "KWAT";
     if (sdl_start(so) != 0) return 1;
     int status = program(argc, argv);
     con_end_line();
-    prn_port_close_all();
+    host_machine().printer_close_all();
     return sdl_finish(status);
 #else
     std::fprintf(stderr, "%s: built without a window; use --headless\n", argv[0]);

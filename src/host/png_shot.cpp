@@ -3,27 +3,24 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
-#include "machine/pcat/vga.h"
+#include "machine/dosfs.h"
+#include "host/host_machine.h"
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = DosFile;
 
 }  // namespace
 
 // libpng reports errors by longjmp to the setjmp below; nothing with a
 // destructor may be created between the setjmp and the libpng calls.
 int png_write_indexed(const std::string& path, int width, int height, const std::uint8_t* pixels,
-                      const PngPalette& palette) {
-    if (width <= 0 || height <= 0 || !pixels) return -1;
+                      const PngPalette& palette, int entries) {
+    if (width <= 0 || height <= 0 || !pixels || entries < 1 || entries > 16) return -1;
     File f(std::fopen(path.c_str(), "wb"));
     if (!f) return -1;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -47,7 +44,7 @@ int png_write_indexed(const std::string& path, int width, int height, const std:
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, pal, 16);
+    png_set_PLTE(png, info, pal, entries);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width)));
@@ -56,56 +53,19 @@ int png_write_indexed(const std::string& path, int width, int height, const std:
     return std::fclose(f.release()) == 0 ? 0 : -1;
 }
 
-int png_write_screen(const std::string& path) {
-    int w = vga_width();
-    int h = vga_height();
-    std::vector<std::uint8_t> idx(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    vga_to_index8(idx.data(), static_cast<std::size_t>(w));
+PngPalette png_palette_of(const MachineIo& m) {
     PngPalette pal{};
-    for (std::size_t i = 0; i < 16; ++i) pal[i] = {vga_palette[i].r, vga_palette[i].g, vga_palette[i].b};
-    return png_write_indexed(path, w, h, idx.data(), pal);
+    for (int i = 0; i < 16 && i < m.palette_size; ++i)
+        pal[static_cast<std::size_t>(i)] = {m.palette[i].r, m.palette[i].g, m.palette[i].b};
+    return pal;
 }
 
-int png_read_indexed(const std::string& path, int* width, int* height, std::vector<std::uint8_t>& pixels,
-                     std::vector<std::array<std::uint8_t, 3>>* palette) {
-    File f(std::fopen(path.c_str(), "rb"));
-    if (!f) return -1;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return -1;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return -1;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return -1;
-    }
-    png_init_io(png, f.get());
-    png_read_info(png, info);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return -1;
-    }
-    if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
-    png_read_update_info(png, info);
-    png_uint_32 w = png_get_image_width(png, info);
-    png_uint_32 h = png_get_image_height(png, info);
-    if (w == 0 || h == 0 || w > 8192 || h > 8192 || png_get_rowbytes(png, info) != w) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return -1;
-    }
-    pixels.assign(static_cast<std::size_t>(w) * h, 0);
-    for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, pixels.data() + static_cast<std::size_t>(y) * w, nullptr);
-    if (palette) {
-        png_colorp pal = nullptr;
-        int n = 0;
-        palette->clear();
-        if (png_get_PLTE(png, info, &pal, &n) & PNG_INFO_PLTE)
-            for (int i = 0; i < n; ++i) palette->push_back({pal[i].red, pal[i].green, pal[i].blue});
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    *width = static_cast<int>(w);
-    *height = static_cast<int>(h);
-    return 0;
+int png_write_screen(const std::string& path) {
+    const MachineIo& m = host_machine();
+    int w = m.screen_width();
+    int h = m.screen_height();
+    std::vector<std::uint8_t> idx(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    m.screen_to_index8(idx.data(), static_cast<std::size_t>(w));
+    PngPalette pal = png_palette_of(m);
+    return png_write_indexed(path, w, h, idx.data(), pal, std::min(m.palette_size, 16));
 }

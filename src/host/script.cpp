@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/host_machine.h"
 #include "host/sjis.h"
-#include "machine/pcat/keyboard_bios.h"
-#include "machine/mouse_driver.h"
+#include "machine/dos_chars.h"
 
 namespace {
 
@@ -30,11 +30,15 @@ constexpr NamedKey named_keys[] = {
     {"F2", KK_F2},       {"F3", KK_F3},       {"F4", KK_F4},       {"F5", KK_F5},
     {"F6", KK_F6},       {"F7", KK_F7},       {"F8", KK_F8},       {"F9", KK_F9},
     {"F10", KK_F10},     {"F11", KK_F11},     {"F12", KK_F12},
+    // Keys of the PC-9801 keyboard; the PC/AT's gives nothing for them.
+    {"XFER", KK_XFER},   {"NFER", KK_NFER},   {"HELP", KK_HELP},   {"STOP", KK_STOP},
+    {"COPY", KK_COPY},   {"VF1", KK_VF1},     {"VF2", KK_VF2},     {"VF3", KK_VF3},
+    {"VF4", KK_VF4},     {"VF5", KK_VF5},
 };
 
 KbdKey find_named_key(std::string_view name) {
     std::string up;
-    for (char c : name) up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : name) up += ascii_upper(c);
     for (const NamedKey& k : named_keys)
         if (up == k.name) return k.key;
     return KK_NONE;
@@ -136,7 +140,7 @@ void add_key(std::vector<ScriptItem>& items, KbdPair p, std::uint8_t shift, int 
 // a double-byte character from the input method).
 void add_byte(std::vector<ScriptItem>& items, std::uint8_t b, int line) {
     KbdPair p{b, 0};
-    if (!kbd_char_pair(static_cast<char>(b), 0, &p)) p = KbdPair{b, 0};
+    if (!host_machine().char_pair(static_cast<char>(b), 0, &p)) p = KbdPair{b, 0};
     add_key(items, p, 0, line);
 }
 
@@ -176,14 +180,14 @@ int add_key_word(std::vector<ScriptItem>& items, const Token& tok, std::string& 
     KbdPair p{};
     bool ok = false;
     if (word.size() == 1) {
-        ok = kbd_char_pair(word[0], shift, &p);
+        ok = host_machine().char_pair(word[0], shift, &p);
     } else {
         KbdKey k = find_named_key(word);
         if (k == KK_NONE) {
             error = "unknown key \"" + tok.text + "\"";
             return -1;
         }
-        ok = kbd_key_pair(k, shift, &p);
+        ok = host_machine().key_pair(k, shift, &p);
     }
     if (!ok) {
         error = "the keyboard gives nothing for \"" + tok.text + "\"";

@@ -11,16 +11,12 @@
 #include <deque>
 #include <vector>
 
+#include "host/host_machine.h"
 #include "host/png_shot.h"
 #include "host/sdl_keymap.h"
 #include "host/sjis.h"
 #include "machine/console.h"
 #include "machine/host_hooks.h"
-#include "machine/pcat/keyboard_bios.h"
-#include "machine/mouse_driver.h"
-#include "machine/printer_port.h"
-#include "machine/pcat/speaker.h"
-#include "machine/pcat/vga.h"
 
 // With the leak checker linked in, the system libraries that SDL loads (X11,
 // D-Bus, the GL drivers) keep allocations that they never free, reported at
@@ -43,6 +39,7 @@ struct NoLeakCheck {
 };
 
 SDL_Window* window = nullptr;
+std::string window_title = "KWAT";
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 SDL_AudioDeviceID audio = 0;
@@ -111,14 +108,15 @@ int scale_for(int w, int h) {
 // The title says how to get the pointer back, or how to give it to the
 // editor again.
 void show_grab_in_title() {
-    if (window) SDL_SetWindowTitle(window, grabbed ? "KWAT - F12 releases the mouse" : "KWAT - click to take the mouse");
+    if (window)
+        SDL_SetWindowTitle(window, (window_title + (grabbed ? " - F12 releases the mouse" : " - click to take the mouse")).c_str());
 }
 
 void set_grab(bool on) {
     if (suspended) on = false;
     if (on == grabbed) return;
     grabbed = SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0 && on;
-    if (!grabbed) mdrv_set_buttons(0);
+    if (!grabbed) host_machine().mouse_set_buttons(0);
     show_grab_in_title();
 }
 
@@ -126,7 +124,7 @@ void set_grab(bool on) {
 // larger or maximised; the screen is then drawn at the largest whole scale
 // that fits (render), and a maximised window keeps its size.
 void fit_to_mode() {
-    int w = vga_width(), h = vga_height();
+    int w = host_machine().screen_width(), h = host_machine().screen_height();
     if (w == tex_w && h == tex_h && texture) return;
     if (texture) SDL_DestroyTexture(texture);
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -143,7 +141,7 @@ void render() {
     void* pixels = nullptr;
     int pitch = 0;
     if (texture && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-        vga_to_rgb32(static_cast<std::uint32_t*>(pixels), static_cast<std::size_t>(pitch / 4));
+        host_machine().screen_to_rgb32(static_cast<std::uint32_t*>(pixels), static_cast<std::size_t>(pitch / 4));
         SDL_UnlockTexture(texture);
     }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -158,7 +156,7 @@ void render() {
 
 void present(bool force) {
     if (!window || suspended) return;
-    std::uint32_t c = vga_change_count();
+    std::uint32_t c = host_machine().screen_changes();
     if (!force && ever_presented && c == presented_change) return;
     presented_change = c;
     ever_presented = true;
@@ -177,8 +175,8 @@ void feed_text() {
     while (!text_bytes.empty()) {
         std::uint8_t b = text_bytes.front();
         KbdPair p{b, 0};
-        if (!kbd_char_pair(static_cast<char>(b), 0, &p)) p = KbdPair{b, 0};
-        if (!kbd_push(p.ch, p.scan)) return;
+        if (!host_machine().char_pair(static_cast<char>(b), 0, &p)) p = KbdPair{b, 0};
+        if (!host_machine().key_push(p.ch, p.scan)) return;
         text_bytes.pop_front();
     }
 }
@@ -221,25 +219,25 @@ void handle(const SDL_Event& e) {
                 break;
             }
             KbdPair p{};
-            if (sdl_key_pair(e.key.keysym.sym, e.key.keysym.mod, &p)) kbd_push(p.ch, p.scan);
+            if (sdl_key_pair(e.key.keysym.sym, e.key.keysym.mod, &p)) host_machine().key_push(p.ch, p.scan);
             break;
         }
         case SDL_TEXTINPUT:
             if (sdl_text_allowed(key_mod)) type_text(e.text.text);
             break;
         case SDL_MOUSEMOTION:
-            if (grabbed) mdrv_add_mickeys(e.motion.xrel, e.motion.yrel);
+            if (grabbed) host_machine().mouse_add_mickeys(e.motion.xrel, e.motion.yrel);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (!grabbed) {
                 set_grab(true);  // the click that takes the mouse is not passed on
                 break;
             }
-            mdrv_set_buttons(static_cast<std::uint16_t>(mdrv_buttons() | button_bit(e.button.button)));
+            host_machine().mouse_set_buttons(static_cast<std::uint16_t>(host_machine().mouse_buttons() | button_bit(e.button.button)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (grabbed)
-                mdrv_set_buttons(static_cast<std::uint16_t>(mdrv_buttons() & ~button_bit(e.button.button)));
+                host_machine().mouse_set_buttons(static_cast<std::uint16_t>(host_machine().mouse_buttons() & ~button_bit(e.button.button)));
             break;
         default: break;
     }
@@ -274,7 +272,7 @@ int pump(HostPoll why) {
     SDL_Event e;
     feed_text();
     SDL_PumpEvents();
-    while (kbd_count() == 0 && SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    while (host_machine().key_count() == 0 && SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (must_wait_for_shift_read(e, why)) break;
         SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         handle(e);
@@ -287,12 +285,12 @@ int pump(HostPoll why) {
 void update_shift() {
     std::uint8_t s = sdl_shift_state(key_mod);
     if (close_shift) {
-        if (kbd_count() > 0)
+        if (host_machine().key_count() > 0)
             s |= KBD_LSHIFT;
         else
             close_shift = false;
     }
-    kbd_set_shift(s);
+    host_machine().key_set_shift(s);
 }
 
 void poll_keyboard(HostPoll why) {
@@ -304,21 +302,23 @@ void poll_keyboard(HostPoll why) {
     int n = pump(why);
     // Typed where Shift is read next (or where the program waits for a key
     // anyway), so that the Escape comes with Shift.
-    if (close_key_due && why != HOST_POLL_KEY && kbd_count() == 0) {
+    if (close_key_due && why != HOST_POLL_KEY && host_machine().key_count() == 0) {
         close_key_due = false;
         close_shift = true;
-        kbd_push(0x1B, 0x01);
+        KbdPair esc{0x1B, 0x01};
+        host_machine().key_pair(KK_ESC, 0, &esc);
+        host_machine().key_push(esc.ch, esc.scan);
         host_request_quit();
     }
     update_shift();
     if (why == HOST_POLL_SHIFT) reported_shift = modifiers(key_mod);
     present(false);
     close_idle_audio();
-    if (why == HOST_POLL_SHIFT || kbd_count() > 0 || n > 0) return;
+    if (why == HOST_POLL_SHIFT || host_machine().key_count() > 0 || n > 0) return;
     Uint32 now = SDL_GetTicks();
     // A print job glances at the keyboard between two passes of the head:
     // polls close together while it prints are no idle spinning.
-    const std::uint32_t printed = prn_port_bytes_sent();
+    const std::uint32_t printed = host_machine().printer_bytes_sent();
     const bool printing = printed != printer_mark;
     printer_mark = printed;
     bool idle = why == HOST_POLL_WAIT || (!printing && now - last_empty_poll < IDLE_POLL_GAP_MS);
@@ -360,8 +360,8 @@ int console_key() {
         if (close_key_due) {
             close_key_due = false;
             key = 0x1B;
-        } else if (kbd_count() > 0) {
-            KbdPair p = kbd_read_key();
+        } else if (host_machine().key_count() > 0) {
+            KbdPair p = host_machine().key_take();
             if (p.ch != 0 && p.ch != 0xE0) key = p.ch;  // function and cursor keys answer nothing
         } else if (terminal) {
             int c = con_terminal_poll(IDLE_WAIT_MS);
@@ -415,7 +415,7 @@ void tone(bool on, std::uint16_t) {
 }
 
 void close_idle_audio() {
-    if (audio && !spk_is_on() && SDL_GetTicks() - tone_off_at > AUDIO_LINGER_MS) {
+    if (audio && !host_machine().speaker_on() && SDL_GetTicks() - tone_off_at > AUDIO_LINGER_MS) {
         SDL_CloseAudioDevice(audio);
         audio = 0;
     }
@@ -425,8 +425,8 @@ void audio_callback(void*, Uint8* stream, int len) {
     static std::uint32_t phase = 0;  // in 1/65536 of a period
     auto* out = reinterpret_cast<Sint16*>(stream);
     int n = len / 2;
-    bool on = spk_is_on();
-    std::uint32_t hz = spk_frequency();
+    bool on = host_machine().speaker_on();
+    std::uint32_t hz = host_machine().speaker_hz();
     std::uint32_t step = on && hz ? static_cast<std::uint32_t>((static_cast<std::uint64_t>(hz) << 16) / static_cast<std::uint32_t>(audio_rate)) : 0;
     for (int i = 0; i < n; ++i) {
         if (!on) {
@@ -495,21 +495,22 @@ int shot_from_window(const std::string& path) {
     int s = std::min(ow / tex_w, oh / tex_h);
     int x0 = (ow - tex_w * s) / 2, y0 = (oh - tex_h * s) / 2;
     std::vector<std::uint8_t> idx(static_cast<std::size_t>(tex_w) * static_cast<std::size_t>(tex_h));
-    PngPalette pal{};
-    for (std::size_t i = 0; i < 16; ++i) pal[i] = {vga_palette[i].r, vga_palette[i].g, vga_palette[i].b};
+    PngPalette pal = png_palette_of(host_machine());
     for (int y = 0; y < tex_h; ++y) {
         for (int x = 0; x < tex_w; ++x) {
             std::uint32_t c = px[static_cast<std::size_t>((y0 + y * s) * ow + x0 + x * s)] & 0xFFFFFF;
             int found = -1;
-            for (int i = 0; i < 16 && found < 0; ++i) {
-                const VgaRgb& v = vga_palette[static_cast<std::size_t>(i)];
+            const int entries = std::min(host_machine().palette_size, 16);
+            for (int i = 0; i < entries && found < 0; ++i) {
+                const MachineRgb& v = host_machine().palette[i];
                 if (c == (static_cast<std::uint32_t>(v.r) << 16 | static_cast<std::uint32_t>(v.g) << 8 | v.b)) found = i;
             }
             if (found < 0) return -1;
             idx[static_cast<std::size_t>(y * tex_w + x)] = static_cast<std::uint8_t>(found);
         }
     }
-    return png_write_indexed(path, tex_w, tex_h, idx.data(), pal);
+    return png_write_indexed(path, tex_w, tex_h, idx.data(), pal,
+                             std::min(host_machine().palette_size, 16));
 }
 
 }  // namespace
@@ -537,12 +538,13 @@ int sdl_start(const SdlOptions& options) {
     scale_asked = options.scale;
     scale_warned = false;
     audio_missing = false;
-    scale = scale_for(vga_width(), vga_height());
+    scale = scale_for(host_machine().screen_width(), host_machine().screen_height());
     final_shot_path = options.final_shot;
     // Shown only once it holds a black screen: a window mapped before its
     // first picture shows whatever the window system fills it with.
-    window = SDL_CreateWindow("KWAT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, vga_width() * scale,
-                              vga_height() * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    window_title = options.title;
+    window = SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host_machine().screen_width() * scale,
+                              host_machine().screen_height() * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window) {
         std::fprintf(stderr, "kwat: cannot open a window (%s)\n", SDL_GetError());
         SDL_Quit();
@@ -578,8 +580,8 @@ int sdl_start(const SdlOptions& options) {
     h.delay_ms = delay;
     h.tone = tone;
     host_set_hooks(h);
-    con_set_keyboard_flush(kbd_clear);
-    con_set_screen(vga_bios_teletype);
+    con_set_keyboard_flush(host_machine().key_clear);
+    con_set_screen(host_machine().screen_teletype);
     return 0;
 }
 

@@ -1,5 +1,8 @@
 #include "host/sdl_keymap.h"
 
+#include "host/host_machine.h"
+#include "machine/dos_chars.h"
+
 namespace {
 
 struct KeyMap {
@@ -44,14 +47,14 @@ bool sdl_text_allowed(Uint16 mod) { return (mod & (KMOD_CTRL | KMOD_ALT)) == 0; 
 bool sdl_key_pair(SDL_Keycode key, Uint16 mod, KbdPair* out) {
     std::uint8_t shift = sdl_shift_state(mod);
     for (const KeyMap& k : named)
-        if (k.sdl == key) return kbd_key_pair(k.key, shift, out);
+        if (k.sdl == key) return host_machine().key_pair(k.key, shift, out);
     for (const KeyMap& k : keypad)
-        if (k.sdl == key) return !(mod & (KMOD_NUM | KMOD_SHIFT)) && kbd_key_pair(k.key, shift, out);
+        if (k.sdl == key) return !(mod & (KMOD_NUM | KMOD_SHIFT)) && host_machine().key_pair(k.key, shift, out);
     // Printable keys give text, except with Ctrl or Alt held.
     if (key >= 0x20 && key <= 0x7E && !sdl_text_allowed(mod)) {
         char c = static_cast<char>(key);
-        if ((mod & KMOD_SHIFT) && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        return kbd_char_pair(c, shift, out);
+        if (mod & KMOD_SHIFT) c = ascii_upper(c);
+        return host_machine().char_pair(c, shift, out);
     }
     return false;
 }

@@ -8,7 +8,7 @@
 
 #include <SDL.h>
 
-#include "machine/pcat/keyboard_bios.h"
+#include "machine/machine_io.h"
 
 // KBD_* shift-state bits for an SDL modifier state.
 std::uint8_t sdl_shift_state(Uint16 mod);

@@ -16,6 +16,7 @@
 
 #include "base/settings.h"
 #include "machine/console.h"
+#include "machine/dos_chars.h"
 #include "machine/dosfs.h"
 #include "base/records.h"
 
@@ -45,7 +46,6 @@ const Slot* loaded(int slot) {
     return &slots[std::size_t(slot)];
 }
 
-bool sjis_lead(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // ASCII case change that leaves the second byte of a double-byte character
 // alone (it may fall in the letter range).
@@ -56,7 +56,7 @@ void change_case(char* s, bool upper) {
             ++i;
             continue;
         }
-        if (upper && c >= 'a' && c <= 'z') s[i] = char(c - 32);
+        if (upper) s[i] = ascii_upper(s[i]);
         if (!upper && c >= 'A' && c <= 'Z') s[i] = char(c + 32);
     }
 }

@@ -1,6 +1,7 @@
 // DOS file services on a Linux file system: DOS names resolved without regard
 // to case, wildcard matching and file lists.
 #include "machine/dosfs.h"
+#include "machine/dos_chars.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,8 +26,7 @@ bool same_ignoring_case(const std::string& a, const char* b) {
     std::size_t n = std::strlen(b);
     if (a.size() != n) return false;
     for (std::size_t i = 0; i < n; ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
+        if (ascii_upper(a[i]) != ascii_upper(b[i]))
             return false;
     }
     return true;
@@ -67,8 +67,7 @@ bool match_part(const std::string& pat, const std::string& s) {
             continue;
         }
         if (i >= s.size()) return false;
-        if (std::toupper(static_cast<unsigned char>(c)) !=
-            std::toupper(static_cast<unsigned char>(s[i])))
+        if (ascii_upper(c) != ascii_upper(s[i]))
             return false;
         ++i;
     }
@@ -134,11 +133,11 @@ std::string dos_upper(const std::string& name) {
             second = false;
             continue;
         }
-        if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+        if (sjis_lead(c)) {
             second = true;
             continue;
         }
-        if (c >= 'a' && c <= 'z') ch = static_cast<char>(c - 'a' + 'A');
+        ch = ascii_upper(ch);
     }
     return out;
 }

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,12 +66,14 @@ std::FILE* dos_create(const std::string& name);
 // (0, or -1 when a buffered write or the close failed).
 int dos_close(std::FILE* f);
 
-// An owning handle for the common read-whole-file case.
+// An owning handle for a file that is only read (or whose write errors the
+// caller checks itself with dos_close before letting go of it).
 struct DosFileCloser {
     void operator()(std::FILE* f) const {
         if (f) std::fclose(f);
     }
 };
+using DosFile = std::unique_ptr<std::FILE, DosFileCloser>;
 
 // Reads a whole file into out. Returns 0, -103 when it cannot be opened,
 // -105 when reading fails or the file is longer than max_bytes.

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-constexpr std::uint16_t MDRV_LEFT = 0x01;
-constexpr std::uint16_t MDRV_RIGHT = 0x02;
+#include "machine/machine_io.h"
+
 
 struct MouseState {
     std::uint16_t buttons;  // MDRV_* bits (BX)

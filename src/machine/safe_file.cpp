@@ -7,18 +7,15 @@
 
 #include "machine/dosfs.h"
 
-long datafile_fail_after_bytes = -1;
+namespace {
+SafeWriter writer = nullptr;
+}
+
+void safe_file_set_writer(SafeWriter w) { writer = w; }
 
 int safe_put(std::FILE* f, const void* data, std::size_t n) {
-    if (datafile_fail_after_bytes >= 0) {
-        if (static_cast<long>(n) > datafile_fail_after_bytes) {
-            std::fwrite(data, 1, static_cast<std::size_t>(datafile_fail_after_bytes), f);
-            datafile_fail_after_bytes = 0;
-            return -106;
-        }
-        datafile_fail_after_bytes -= static_cast<long>(n);
-    }
-    return std::fwrite(data, 1, n, f) == n ? 0 : -106;
+    std::size_t done = writer ? writer(data, n, f) : std::fwrite(data, 1, n, f);
+    return done == n ? 0 : -106;
 }
 
 std::string safe_follow_links(const std::string& name) {

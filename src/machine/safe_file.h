@@ -2,8 +2,7 @@
 // bytes go to a temporary file beside the target, which is moved over the
 // target only once everything was written. Built on the DOS file services;
 // used by the data-file and pin-information writers and the bit-image
-// export. The test seam datafile_fail_after_bytes makes safe_put fail part
-// way.
+// export. Tests make safe_put fail part way through the writer hook below.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +45,7 @@ std::string safe_follow_links(const std::string& name);
 // Writes n bytes: 0 or -106.
 int safe_put(std::FILE* f, const void* data, std::size_t n);
 
-// Test seam: when >= 0, safe_put fails once this many more bytes have been
-// written. -1 (the default) disables it.
-extern long datafile_fail_after_bytes;
+// Test hook: when set, safe_put writes through writer, which returns the
+// bytes it wrote (fewer than n is a failed write); nullptr restores fwrite.
+using SafeWriter = std::size_t (*)(const void* data, std::size_t n, std::FILE* f);
+void safe_file_set_writer(SafeWriter writer);

@@ -132,11 +132,6 @@ void gr_text16(int16_t x, int16_t y, const char* text, uint16_t rop);
 void gr_ptext16(int16_t x, int16_t y, const uint8_t* counted, uint16_t rop);
 void gr_erase16(int16_t x, int16_t y);
 
-// True for a Shift JIS lead byte (81h..9Fh, E0h..FCh).
-constexpr bool gr_is_lead_byte(uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 // Bit images: 16-bit width, 16-bit height (little-endian), then rows of
 // (width + 7) / 8 bytes, leftmost pixel in bit 80h, 1 = ink.
 constexpr std::size_t IMG_HEADER_BYTES = 4;

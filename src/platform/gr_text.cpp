@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/font.h"
+#include "machine/dos_chars.h"
 #include "platform/gr.h"
 #include "platform/gr_backend.h"
 
@@ -120,7 +121,7 @@ template <typename Next>
 void text16(int x, int y, uint16_t rop, Next next) {
     uint8_t c;
     while (next(c) && x <= gr_clip.right) {
-        if (gr_is_lead_byte(c)) {
+        if (sjis_lead(c)) {
             uint8_t trail;
             if (!next(trail)) return;
             gr_kanji16(static_cast<int16_t>(x), static_cast<int16_t>(y),

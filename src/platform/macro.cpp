@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/input.h"
+#include "machine/dos_chars.h"
 #include "platform/macro_playback.h"
 
 namespace {
@@ -61,7 +62,7 @@ int macro_define(int slot, const char* text) {
             ++i;
         } else {
             if (i + 1 >= len) break;  // a lone "#" at the end ends the text
-            int d = std::toupper(static_cast<unsigned char>(text[i + 1]));
+            int d = ascii_upper(static_cast<unsigned char>(text[i + 1]));
             i += 2;
             auto key = [&cur](std::uint8_t k) {
                 cur.flags |= EV_KEY;

@@ -8,6 +8,7 @@
 
 #include "base/settings.h"
 #include "library/library.h"
+#include "machine/dos_chars.h"
 #include "base/arena.h"
 #include "model/hit.h"
 #include "model/store.h"
@@ -237,7 +238,7 @@ void pb_ptext16(int x, int y, const uint8_t* counted) {
     // A lead byte with no trail byte left in the string ends the walk.
     for (int i = 0; i < n && x <= pb_clip.right;) {
         const uint8_t c = counted[1 + i++];
-        if (gr_is_lead_byte(c)) {
+        if (sjis_lead(c)) {
             if (i >= n) return;
             pb_kanji16(x, y, static_cast<uint16_t>(c << 8 | counted[1 + i++]));
             x += 16;

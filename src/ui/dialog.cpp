@@ -10,6 +10,7 @@
 #include "base/settings.h"
 #include "machine/clock.h"
 #include "machine/console.h"
+#include "machine/dos_chars.h"
 #include "machine/dosfs.h"
 #include "platform/gr.h"
 #include "platform/input.h"
@@ -28,10 +29,7 @@ constexpr const char* LOG_NAME = "KW2.$ER";
 
 std::FILE* log_file = nullptr;
 
-char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool sjis_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool sjis_trail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 // The message row shared by hit_any_key and flash_message.
 void message_row(const char* message) {
@@ -120,7 +118,7 @@ int text_input(int x, int y, int max_len, char* buffer) {
     std::array<char, TEXT_MAX + 1> kept{};
     std::memcpy(kept.data(), buffer, static_cast<size_t>(n) + 1);
     if (text_upper_mode)
-        for (int i = 0; i < n; ++i) buffer[i] = to_upper(buffer[i]);
+        for (int i = 0; i < n; ++i) buffer[i] = ascii_upper(buffer[i]);
 
     WholeScreenClip clip;
     gr_set_color(15);
@@ -160,7 +158,7 @@ int text_input(int x, int y, int max_len, char* buffer) {
         if (n == max_len) continue;
         if (text_digits_mode && (c < '0' || c > '9')) continue;
         char ch = static_cast<char>(c);
-        if (text_upper_mode) ch = to_upper(ch);
+        if (text_upper_mode) ch = ascii_upper(ch);
         gr_erase8(static_cast<int16_t>(x + 8 * n), static_cast<int16_t>(y));
         buffer[n] = ch;
         buffer[n + 1] = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "machine/dos_chars.h"
 #include "platform/input.h"
 
 constexpr uint8_t KEY_BACKSPACE = 0x08;
@@ -13,7 +14,7 @@ constexpr uint8_t KEY_BLOCK = 0x7F;  // the solid block glyph (caret, title mark
 
 // Hotkeys are taken in either case: the ASCII capital of a key code, any
 // other code unchanged.
-inline int ui_upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+inline int ui_upper(int c) { return ascii_upper(c); }
 
 // Polls in_read_event until it reports a key or a movement; returns the
 // event's flags.

@@ -148,14 +148,18 @@ void view_cursor_home() {
     cursor_y = int16_t(10 * ((scr_max_y - 19) / 20));
 }
 
-void view_init() {
-    zoom_index = 0;
+void view_apply_sheet(int index) {
+    sheet_set_index(index);
     view_cursor_home();
-    sheet_set_index(SHEET);
     view_fit();
     view_clip();
     set_cursor_limits(nullptr);
     place_cursor();
+}
+
+void view_init() {
+    zoom_index = 0;
+    view_apply_sheet(SHEET);
     show_free();
 }
 

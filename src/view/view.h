@@ -28,6 +28,11 @@ extern int16_t sheet_max_y;  // height - 1
 // Sets SHEET (below 0 becomes 0, above 4 becomes 4) and the sheet bounds.
 // Does not touch the window; callers refit as the sheet size command does.
 void sheet_set_index(int index);
+// Takes a sheet size as the sheet size command does: sheet_set_index, the
+// cursor to the screen's centre grid point, the window fitted and clipped,
+// the cursor limits reset to the sheet and the arrow placed there. Draws
+// nothing: the caller hides a shown arrow around it and redraws.
+void view_apply_sheet(int index);
 
 // ---- zoom ---------------------------------------------------------------------
 constexpr int ZOOM_LEVELS = 3;

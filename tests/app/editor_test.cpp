@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/child_run.h"
+#include "../support/kwat_run.h"
 #include "machine/pcat/vga.h"
 
 namespace fs = std::filesystem;
@@ -25,22 +25,10 @@ const char* const MAIN_TITLE = "\x7F\x7F\x7F\x7F\x7F  KWAT Version 2.5  \x7F\x7F
 constexpr int GET_X = 8 * (9 + 2) + 8 * (4 + 2);  // after "Attribute" and "File"
 const std::string QUIT = " F Q y ";
 
-class Editor : public ::testing::Test {
+class Editor : public KwatRun {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = kwat_run_dir("kwed", testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
+    Editor() : KwatRun("kwed") {}
     void cfg(const std::string& text) { std::ofstream(dir / "KW.CFG", std::ios::binary) << text; }
-    void copy_from_bin(const std::string& name) {
-        fs::copy_file(fs::path(kw_bin_dir()) / name, dir / name, fs::copy_options::overwrite_existing);
-    }
-    void starter_libs() {
-        for (const char* l : {"TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB"}) copy_from_bin(l);
-    }
     // What a user finds beside kwat: KW.CFG, the libraries and the example.
     void bundled_setup() {
         starter_libs();
@@ -49,10 +37,8 @@ protected:
     }
     // Runs kwat with a script; "final.png" is the screenshot at the end.
     ChildRun run(const std::string& script, const std::string& args = "") {
-        std::ofstream(dir / "script.txt") << script << "\n";
-        return run_in(dir.string(), "./kwat --headless --script script.txt --screenshot final.png " + args);
+        return run_kwat(script, "--screenshot final.png " + args);
     }
-    Shot shot(const std::string& name) { return read_shot((dir / name).string()); }
 };
 
 size_t occurrences(const std::string& s, const std::string& what) {

@@ -41,9 +41,13 @@ protected:
         std::ofstream(dir / sub / "KW.CFG", std::ios::binary)
             << "LIB TTL\nLIB DISCRETE\nLIB ANALOG\nLIB CONN\n" << extra;
     }
+    // kwat's sheet window is 80 rows taller, so its cursor starts 40 dots
+    // lower; four steps up put it where kw98's starts, and from there the
+    // same keys do the same.
     ChildRun run(const char* sub, const std::string& script, const std::string& args = "EXAMPLE") {
-        std::ofstream(dir / sub / "keys.txt") << script << "\n";
-        const std::string prog = std::string(sub) == "at" ? "./kwat" : "./kw98";
+        const bool at = std::string(sub) == "at";
+        std::ofstream(dir / sub / "keys.txt") << (at ? "Up*4 " : "") << script << "\n";
+        const std::string prog = at ? "./kwat" : "./kw98";
         return run_in((dir / sub).string(), prog + " --script keys.txt " + args);
     }
     std::string file(const char* sub, const char* name) { return slurp((dir / sub / name).string()); }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "../support/child_run.h"
-#include "host/png_shot.h"
+#include "../support/png_read.h"
 #include "machine/pcat/vga.h"
 
 namespace fs = std::filesystem;

@@ -3,6 +3,7 @@
 // their offsets and failures, and the pointer list that may not be had.
 #include <cstdio>
 
+#include "../support/fail_writes.h"
 #include "base/settings.h"
 #include "edit/edit_menu.h"
 #include "edit/edit_select.h"
@@ -288,7 +289,7 @@ TEST_F(EditMenu, ExportThatCannotBeWrittenKeepsTheOldFile) {
     put(junction(240, 150));
     put_file("OLD.KW2", cat({header(2), junction(70, 70)}));
     const Bytes old = file_bytes("OLD.KW2");
-    datafile_fail_after_bytes = 70;
+    fail_writes_after(70);
     EXPECT_EQ(edit(230, 140,
                    join({{ch('B')}, repeat(KK_RIGHT, 1), repeat(KK_DOWN, 1), {ch('X')},
                          repeat(KK_BS, 4), keys_text("OLD"), {enter(), ch('Y'), enter()},

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/child_run.h"
+#include "../support/kwat_run.h"
 
 namespace fs = std::filesystem;
 
@@ -187,25 +187,17 @@ std::string go(int x1, int y1, int x2, int y2) { return go(HOME_X + x2 - x1, HOM
 
 const std::string SAVE = " F S S-BS \"out\" Enter F Q y";
 
-class EditRuns : public ::testing::Test {
+class EditRuns : public KwatRun {
 protected:
-    fs::path dir;
+    EditRuns() : KwatRun("kwedit") {}
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kwedit_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::copy_file(kw_bin_dir() + "/kwat", dir / "kwat");
-        fs::copy_file(kw_bin_dir() + "/lbmaker", dir / "lbmaker");
-        fs::copy_file(fs::path(kw_bin_dir()) / "TTL.LIB", dir / "TTL.LIB");
+        KwatRun::SetUp();
+        copy_from_bin("lbmaker");
+        copy_from_bin("TTL.LIB");
         compile("TEST", TEST_SRC);
         compile("LISTS", lists_src());
         std::ofstream(dir / "KW.CFG", std::ios::binary)
             << "LIB_PRINT_INH\nLIB TEST\nLIB LISTS\nLIB TTL\n";
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
     }
     void compile(const std::string& name, const std::string& src) {
         std::ofstream(dir / (name + ".SRC"), std::ios::binary) << src;
@@ -220,11 +212,9 @@ protected:
     // Runs the script on IN.KW2 (when one was written), then saves OUT.KW2
     // and quits; returns the saved records.
     std::vector<Bytes> run(const std::string& script) {
-        std::ofstream(dir / "script.txt") << script << SAVE << "\n";
         fs::remove(dir / "OUT.KW2");
         const bool in = fs::exists(dir / "IN.KW2");
-        ChildRun r = run_in(dir.string(), std::string("./kwat --headless --script script.txt") +
-                                              (in ? " IN.KW2" : ""));
+        ChildRun r = run_kwat(script + SAVE, in ? "IN.KW2" : "");
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         std::ifstream f(dir / "OUT.KW2", std::ios::binary);
         return records_of(Bytes(std::istreambuf_iterator<char>(f), {}));

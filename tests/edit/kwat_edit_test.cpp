@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "../support/child_run.h"
+#include "../support/kwat_run.h"
 #include "../support/records.h"
 #include "edit/edit_menu.h"
 #include "library/library.h"
@@ -38,28 +38,19 @@ void write_bytes(const fs::path& p, const Bytes& b) {
 // Saving the drawing as OUT.KW2 and quitting.
 const std::string SAVE_QUIT = " F S S-BS \"out\" Enter F Q y";
 
-class KwatEdit : public ::testing::Test {
+class KwatEdit : public KwatRun {
 protected:
-    fs::path dir;
+    KwatEdit() : KwatRun("kwedit") {}
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kwedit_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::copy_file(kw_bin_dir() + "/kwat", dir / "kwat");
+        KwatRun::SetUp();
         std::ofstream(dir / "KW.CFG", std::ios::binary) << "ERROR_LOG\n";
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
     }
     // Writes IN.KW2 from the records and runs the script on it.
     int run(const std::vector<Bytes>& records, const std::string& script) {
         Bytes file = header(2);
         for (const Bytes& r : records) file.insert(file.end(), r.begin(), r.end());
         write_bytes(dir / "IN.KW2", file);
-        std::ofstream(dir / "script.txt") << script << "\n";
-        return run_in(dir.string(), "./kwat --headless --script script.txt IN.KW2").status;
+        return run_kwat(script, "IN.KW2").status;
     }
     Bytes saved(const std::vector<Bytes>& records) {
         Bytes file = header(2);

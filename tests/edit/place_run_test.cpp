@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/child_run.h"
+#include "../support/kwat_run.h"
 #include "base/settings.h"
 #include "files/datafile.h"
 #include "model/store.h"
@@ -70,19 +70,15 @@ const std::string TO_100_100 = " Left*22 Up*13 ";
 const std::string SAVE = " F S S-BS \"out\" Enter";
 constexpr int RAN_OUT = 3;
 
-class PlaceRun : public ::testing::Test {
+class PlaceRun : public KwatRun {
 protected:
-    fs::path dir;
+    PlaceRun() : KwatRun("kwplace") {}
     void SetUp() override {
-        dir = kwat_run_dir("kwplace", testing::UnitTest::GetInstance()->current_test_info()->name());
+        KwatRun::SetUp();
         std::ofstream(dir / "KW.CFG") << "; no libraries\n";
     }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
     int run(const std::string& script, const std::string& args = "") {
-        std::ofstream(dir / "script.txt") << script << "\n";
-        return run_in(dir.string(), "./kwat --script script.txt --beep-log beeps.txt " + args).status;
+        return run_kwat(script, "--beep-log beeps.txt " + args).status;
     }
     // The records of the saved drawing, without the file header.
     Bytes saved(const char* name = "OUT.KW2") {
@@ -96,7 +92,6 @@ protected:
         for (std::string l; std::getline(in, l);) v.push_back(l);
         return v;
     }
-    Shot shot(const std::string& name) { return read_shot((dir / name).string()); }
 };
 
 TEST_F(PlaceRun, CommandsRecordWhatWasDrawn) {

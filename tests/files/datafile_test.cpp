@@ -12,6 +12,7 @@
 
 #include "base/settings.h"
 #include "files/datafile.h"
+#include "../support/fail_writes.h"
 #include "files_fixture.h"
 #include "../support/records.h"
 #include "library/library.h"
@@ -332,7 +333,7 @@ TEST_F(DataFile, AFailedWriteLeavesTheOldFileAndBackupAsTheyWere) {
     for (long fail_at : {0L, 59L, 60L, 100L, 239L}) {
         put_file("AMP.KW2", old_file);
         put_file("AMP.BAK", old_bak);
-        datafile_fail_after_bytes = fail_at;
+        fail_writes_after(fail_at);
         type({ch('y'), enter()});  // overwrite, then the key for "Hit any key."
         EXPECT_EQ(datafile_write("amp", nullptr, 0), -106) << fail_at;
         EXPECT_EQ(file_bytes("AMP.KW2"), old_file) << fail_at;
@@ -343,7 +344,7 @@ TEST_F(DataFile, AFailedWriteLeavesTheOldFileAndBackupAsTheyWere) {
     }
     EXPECT_NE(messages().find("File write error.\n"), std::string::npos);
 
-    datafile_fail_after_bytes = 240;  // exactly the whole file
+    fail_writes_after(240);  // exactly the whole file
     type({ch('y')});
     EXPECT_EQ(datafile_write("amp", nullptr, 0), 0);
     EXPECT_EQ(file_bytes("AMP.BAK"), old_file);
@@ -406,7 +407,9 @@ TEST_F(DataFile, SavingThroughASymbolicLinkReplacesTheFileItPointsAt) {
         EXPECT_EQ(file_bytes("REAL/AMP.KW2"), new_file);
         EXPECT_EQ(file_bytes("LINK.KW2"), new_file);
         EXPECT_EQ(file_exists("REAL/AMP.BAK"), backup);
-        if (backup) EXPECT_EQ(file_bytes("REAL/AMP.BAK"), old_file);
+        if (backup) {
+            EXPECT_EQ(file_bytes("REAL/AMP.BAK"), old_file);
+        }
         EXPECT_EQ(dir_files(), (std::vector<std::string>{"LINK.KW2", "REAL"})) << "no temporary file here";
     }
     // A link to a file not there yet creates that file.
@@ -489,7 +492,7 @@ TEST_F(DataFile, PinFileIsEmptyWithoutQualifyingPartsAndItsFailuresAreReported) 
 
     append(rec_part(100, 200, "R", "10K", "R1"));
     const long data_bytes = 60 + 60 + 60;
-    datafile_fail_after_bytes = data_bytes + 5;  // inside the first .PIN line
+    fail_writes_after(data_bytes + 5);  // inside the first .PIN line
     type({ch('y'), enter()});
     EXPECT_EQ(datafile_write("e", nullptr, 0), -106);
     EXPECT_EQ(file_bytes("E.KW2").size(), static_cast<size_t>(data_bytes)) << "the drawing is saved";
@@ -498,7 +501,7 @@ TEST_F(DataFile, PinFileIsEmptyWithoutQualifyingPartsAndItsFailuresAreReported) 
 
     // A directory in the way of the .PIN file: the drawing is saved, the
     // pin file cannot be created.
-    datafile_fail_after_bytes = -1;
+    fail_writes_after(-1);
     ASSERT_EQ(::mkdir("F.PIN", 0755), 0);
     type({enter()});
     EXPECT_EQ(datafile_write("f", nullptr, 0), -103);

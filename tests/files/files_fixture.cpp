@@ -1,5 +1,6 @@
 #include "files_fixture.h"
 
+#include "../support/fail_writes.h"
 #include "../support/glyph_cells.h"
 
 #include <dirent.h>
@@ -89,7 +90,7 @@ void FilesTest::SetUp() {
     data_modified = false;
     refnum_reset();
     file_set_current_name("");
-    datafile_fail_after_bytes = -1;
+    fail_writes_after(-1);
     view_init();
     ERROR_LOG = true;
     log_open();
@@ -99,7 +100,7 @@ void FilesTest::TearDown() {
     log_close();
     ERROR_LOG = false;
     emulated_screen_close();
-    datafile_fail_after_bytes = -1;
+    fail_writes_after(-1);
     library_clear_all();
     store_clear();
     settings_reset();

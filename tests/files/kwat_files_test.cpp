@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/child_run.h"
+#include "../support/kwat_run.h"
 
 namespace fs = std::filesystem;
 
@@ -33,20 +33,16 @@ void write_bytes(const fs::path& p, const Bytes& b) {
     out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-class KwatFiles : public ::testing::Test {
+class KwatFiles : public KwatRun {
 protected:
-    fs::path dir;
+    KwatFiles() : KwatRun("kwfiles") {}
     void SetUp() override {
-        dir = kwat_run_dir("kwfiles", testing::UnitTest::GetInstance()->current_test_info()->name());
-        for (const char* l : {"TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB"})
-            fs::copy_file(fs::path(kw_bin_dir()) / l, dir / l);
+        KwatRun::SetUp();
+        starter_libs();
         example = bytes_of(fs::path(kw_bin_dir()) / "EXAMPLE.KW2");
         ASSERT_GT(example.size(), 60u);
         write_bytes(dir / "EXAMPLE.KW2", example);
         cfg("");
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
     }
     void cfg(const std::string& extra) {
         std::ofstream(dir / "KW.CFG", std::ios::binary)
@@ -54,10 +50,8 @@ protected:
     }
     // Runs kwat headless with a script and arguments; returns the exit status.
     int run(const std::string& script, const std::string& args = "") {
-        std::ofstream(dir / "script.txt") << script << "\n";
-        return run_in(dir.string(), "./kwat --headless --script script.txt " + args).status;
+        return run_kwat(script, args).status;
     }
-    Shot shot(const std::string& name) { return read_shot((dir / name).string()); }
     Bytes example;
 };
 

@@ -19,6 +19,7 @@
 #include "../support/pty_stdin.h"
 #include "host/headless.h"
 #include "host/host.h"
+#include "../support/png_read.h"
 #include "host/png_shot.h"
 #include "host/script.h"
 #include "host/sdl_host.h"

@@ -2,8 +2,9 @@
 // folders below it, never of one above it. The order is the one
 // docs/ARCHITECTURE.md draws; this table must say the same. A machine's own
 // folders (machine/pcat, platform/pcat, ...) are reached only from that
-// machine's folders and from the hosts, which present the machine; nothing
-// includes a tool's folder but the tool, and nothing includes the hosts.
+// machine's folders and from the hosts, which present the machine through
+// its one interface (machine/<name>/<name>_machine.h); nothing includes a
+// tool's folder but the tool, and nothing includes the hosts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -64,13 +65,19 @@ const Layer* layer_of(const std::string& rel) {
 
 bool is_tool(const Layer& l) { return std::string(l.folder).rfind("tools/", 0) == 0; }
 
-// Why `from` may not include `to`, or nothing when it may.
-std::optional<std::string> refusal(const Layer& from, const Layer& to) {
+// Why `from` may not include the header `target` of folder `to`, or nothing
+// when it may.
+std::optional<std::string> refusal(const Layer& from, const Layer& to, const std::string& target) {
     if (&from == &to) return std::nullopt;
     const std::string host = "host";
     if (to.folder == host) return "nothing includes the hosts";
     if (is_tool(to)) return "only the tool itself includes its folder";
-    if (*to.machine && from.machine != std::string(to.machine) && from.folder != host)
+    if (*to.machine && from.folder == host) {
+        const std::string iface = std::string("machine/") + to.machine + "/" + to.machine + "_machine.h";
+        if (target != iface) return "the hosts reach the " + std::string(to.machine) + " machine only through " + iface;
+        return std::nullopt;
+    }
+    if (*to.machine && from.machine != std::string(to.machine))
         return std::string("only the ") + to.machine + " machine's folders and the hosts include " +
                to.folder;
     if (to.rank >= from.rank) return std::string(to.folder) + " is not below " + from.folder;
@@ -104,7 +111,7 @@ TEST(Layers, EveryIncludeGoesDownward) {
                               << "\n  includes a header outside the layer table";
                 continue;
             }
-            if (auto why = refusal(*from, *to))
+            if (auto why = refusal(*from, *to, target))
                 ADD_FAILURE() << "src/" << rel << ":" << n << ": " << line << "\n  " << *why;
         }
     }
@@ -113,24 +120,33 @@ TEST(Layers, EveryIncludeGoesDownward) {
 
 // The rule itself, on a few pairs whose answer is plain.
 TEST(Layers, TheRuleRefusesUpwardAndForeignMachineIncludes) {
-    auto at = [](const char* folder) -> const Layer& { return *layer_of(std::string(folder) + "/x.h"); };
     struct Case {
         const char* from;
-        const char* to;
+        const char* target;
         bool allowed;
     } cases[] = {
-        {"view", "model", true},          {"model", "view", false},
-        {"ui", "ui", true},               {"files", "edit", false},
-        {"platform/pcat", "machine/pcat", true},
-        {"platform", "machine/pcat", false},
-        {"view", "machine/pcat", false},  {"host", "machine/pcat", true},
-        {"platform/pc98", "platform/pcat", false},
-        {"app", "host", false},           {"tools/lbmaker", "library", true},
-        {"model", "tools/lbdump", false}, {"platform", "base", false},
+        {"view", "model/store.h", true},
+        {"model", "view/view.h", false},
+        {"ui", "ui/menu.h", true},
+        {"files", "edit/zoom_menu.h", false},
+        {"platform/pcat", "machine/pcat/vga.h", true},
+        {"platform", "machine/pcat/vga.h", false},
+        {"view", "machine/pcat/vga.h", false},
+        {"host", "machine/pcat/pcat_machine.h", true},
+        {"host", "machine/pcat/vga.h", false},
+        {"platform/pc98", "platform/pcat/gr_internal.h", false},
+        {"app", "host/host.h", false},
+        {"tools/lbmaker", "library/libformat.h", true},
+        {"model", "tools/lbdump/lbdump.h", false},
+        {"platform", "base/settings.h", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(!refusal(at(c.from), at(c.to)).has_value(), c.allowed)
-            << c.from << " including " << c.to;
+    for (const Case& c : cases) {
+        const Layer* from = layer_of(std::string(c.from) + "/x.h");
+        const Layer* to = layer_of(c.target);
+        ASSERT_TRUE(from && to) << c.from << " " << c.target;
+        EXPECT_EQ(!refusal(*from, *to, c.target).has_value(), c.allowed)
+            << c.from << " including " << c.target;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../support/fail_writes.h"
 #include "base/settings.h"
 #include "machine/safe_file.h"
 #include "print/bid_out.h"
@@ -73,12 +74,12 @@ TEST_F(PrintTest, FailedBitImageWriteKeepsTheEarlierFile) {
     std::FILE* f = std::fopen("NONAME.BID", "wb");
     std::fputs("old", f);
     std::fclose(f);
-    datafile_fail_after_bytes = 1000;
+    fail_writes_after(1000);
     keys({now(enter()), now(key_char('Y')), now(key_char(' '))});
     EXPECT_EQ(bid_out(""), 1);
     EXPECT_EQ(file_text("NONAME.BID"), "old");
     EXPECT_EQ(messages(), "File write error.\n");
-    datafile_fail_after_bytes = -1;
+    fail_writes_after(-1);
 
     keys({now(enter()), now(key_char(' '))});
     EXPECT_EQ(bid_out(dir + "/no/such/dir/X.KW2"), -103);

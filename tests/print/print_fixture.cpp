@@ -1,3 +1,4 @@
+#include "../support/fail_writes.h"
 #include "print_fixture.h"
 
 #include <sys/stat.h>
@@ -96,7 +97,7 @@ void PrintTest::SetUp() {
     idle_polls = 0;
     library_clear_all();
     store_clear();
-    datafile_fail_after_bytes = -1;
+    fail_writes_after(-1);
     sheet(0);
     ERROR_LOG = true;
     log_open();
@@ -109,7 +110,7 @@ void PrintTest::TearDown() {
     gr_close();
     host_clear_hooks();
     kbd_clear();
-    datafile_fail_after_bytes = -1;
+    fail_writes_after(-1);
     library_clear_all();
     store_clear();
     settings_reset();

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "glyph_cells.h"
-#include "host/png_shot.h"
+#include "png_read.h"
 
 // <build>/bin, where kwat, the tools and the bundled data are.
 inline std::string kw_bin_dir() {

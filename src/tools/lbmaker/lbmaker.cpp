@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "library/libformat.h"
+#include "machine/dos_chars.h"
 
 
 namespace {
@@ -57,8 +58,6 @@ constexpr std::size_t kPinNameMax = 31;
 
 bool is_blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0; }
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool is_sjis_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-unsigned char up(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 // The words of the language. Inside a pattern or a part definition a line
 // that starts with one of them (other than those the block allows) means the
@@ -87,7 +86,7 @@ void text_mode(std::string& text) {
 
 std::string upper_cut(const std::string& s, std::size_t max) {
     std::string r = s.substr(0, max);
-    for (char& c : r) c = static_cast<char>(up(static_cast<unsigned char>(c)));
+    for (char& c : r) c = ascii_upper(c);
     return r;
 }
 
@@ -241,7 +240,7 @@ void Compiler::split_words() {
     for (std::size_t i = 0; i < line_.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(line_[i]);
         if (comment) {
-            if (is_sjis_lead(c)) {
+            if (sjis_lead(c)) {
                 ++i;
             } else if (c == '}') {
                 comment = false;
@@ -371,7 +370,7 @@ int16_t Compiler::pin_name_offset(const std::string& word, std::uint16_t& off) {
             c = static_cast<unsigned char>(written[i]);
             bar = 0x80;
         }
-        if (!lower_case_) c = up(c);
+        if (!lower_case_) c = static_cast<unsigned char>(ascii_upper(c));
         form.push_back(static_cast<char>(c | bar));
     }
     if (form.size() == 1) return LBM_OUT_OF_MEMORY;
@@ -530,7 +529,7 @@ int16_t Compiler::def_pin() {
     const std::string& pos_word = words_[0];
     int side = prev_side_;
     long pos;
-    switch (up(static_cast<unsigned char>(pos_word[0]))) {
+    switch (ascii_upper(pos_word[0])) {
     case 'L': side = 0; pos = number_of(std::string_view(pos_word).substr(1)); break;
     case 'T': side = 1; pos = number_of(std::string_view(pos_word).substr(1)); break;
     case 'R': side = 2; pos = number_of(std::string_view(pos_word).substr(1)); break;
@@ -559,7 +558,7 @@ int16_t Compiler::def_pin() {
             ++i;
         }
         if (i < w.size()) {
-            unsigned char c = up(static_cast<unsigned char>(w[i]));
+            unsigned char c = static_cast<unsigned char>(ascii_upper(static_cast<unsigned char>(w[i])));
             if (c >= 'A' && c <= 'Z') {
                 word |= static_cast<unsigned>(c - 'A' + 1) << PNUM_LETTER_SHIFT;
                 ++i;
