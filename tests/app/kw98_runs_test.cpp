@@ -91,7 +91,9 @@ TEST_F(Kw98Runs, TheScreenIsKwatsPictureInEightColours) {
 }
 
 TEST_F(Kw98Runs, DrawingsPinFilesAndPrintoutsAreKwats) {
-    for (const char* sub : {"at", "98"}) cfg(sub, "PIN_INFO_FILE\nSHEET_FEEDER\nLIB_PRINT_INH\n");
+    cfg("at", "PIN_INFO_FILE\nSHEET_FEEDER\nLIB_PRINT_INH\n");
+    // kw98 has one printer port: the channel named makes no difference.
+    cfg("98", "PIN_INFO_FILE\nSHEET_FEEDER\nLIB_PRINT_INH\nPRINTER_CH 2\n");
     // A part taken with Get and placed, the drawing saved under a new name
     // (with its .PIN), then printed.
     const std::string script =
