@@ -8,6 +8,7 @@
 // platform's own files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/gr.h"
@@ -30,6 +31,24 @@ void gr_put_bits_raw(int x, int y, const uint8_t* rows, int width, int height, u
 // Copies byte columns col .. col + cols - 1 of row from_y to row to_y in
 // every plane (gr_move_rows, shared, walks the rows in a safe order).
 void gr_copy_row(int col, int cols, int from_y, int to_y);
+
+// Planes a saved area holds on this machine (each back end defines it).
+extern const int gr_saved_planes;
+
+// A saved area's block: byte columns col .. col + cols - 1 of rows y ..
+// y + rows - 1, and where its plane data is.
+struct SavedBlock {
+    int col, cols, y, rows;
+};
+// gr_save_area's checks, shared: orders the corners; false when the
+// rectangle is not wholly on the screen or its saved area does not fit
+// buffer_bytes. Otherwise writes the header and gives the block.
+bool gr_save_begin(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer,
+                   std::size_t buffer_bytes, SavedBlock& block);
+// gr_restore_area's checks: the block a saved area covers with its top-left
+// at (x rounded down to a byte, y); false when it would not lie wholly on
+// the screen.
+bool gr_restore_begin(int16_t x, int16_t y, const uint8_t* buffer, SavedBlock& block);
 
 // Each back end's geometry at gr_open.
 void gr_set_geometry(int16_t width, int16_t height);

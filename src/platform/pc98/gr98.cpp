@@ -4,7 +4,6 @@
 // the red (B000h); colours 8..15 show as 0..7 with the same hues.
 #include <algorithm>
 #include <array>
-#include <utility>
 
 #include "machine/pc98/cg.h"
 #include "machine/pc98/gvram.h"
@@ -34,12 +33,6 @@ constexpr int16_t IME_TOP = 380;
 constexpr int16_t IME_BOTTOM = 399;
 constexpr uint16_t IME_PIECE_BYTES = 10000;
 constexpr int IME_TEXT_ROW = 24;
-
-inline void put16(uint8_t* p, int v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline int get16(const uint8_t* p) { return p[0] | p[1] << 8; }
 
 void clear_planes() {
     for (uint16_t seg : PLANES)
@@ -106,46 +99,32 @@ void gr_put_mask(uint16_t offset, uint8_t mask) {
 
 void gr_clear_screen() { clear_planes(); }
 
-std::size_t gr_save_bytes(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    return 6 + PLANES.size() * static_cast<std::size_t>(y2 - y1 + 1) *
-                   static_cast<std::size_t>((x2 >> 3) - (x1 >> 3) + 1);
-}
+const int gr_saved_planes = 3;
 
 int16_t gr_save_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer,
                      std::size_t buffer_bytes) {
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    if (!buffer || x1 < 0 || y1 < 0 || x2 > scr_max_x || y2 > scr_max_y) return -1;
-    if (gr_save_bytes(x1, y1, x2, y2) > buffer_bytes) return -1;
-    int c1 = x1 >> 3, cols = (x2 >> 3) - c1 + 1;
-    put16(buffer, cols * 8);
-    put16(buffer + 2, y2 - y1 + 1);
-    buffer[4] = static_cast<uint8_t>(PLANES.size());
-    buffer[5] = 0;
+    SavedBlock b;
+    if (!gr_save_begin(x1, y1, x2, y2, buffer, buffer_bytes, b)) return -1;
     uint8_t* out = buffer + 6;
     for (uint16_t seg : PLANES)
-        for (int y = y1; y <= y2; ++y) {
-            uint16_t off = gr_offset(c1 * 8, y);
-            for (int c = 0; c < cols; ++c) *out++ = gv_read(seg, off++);
+        for (int y = b.y; y < b.y + b.rows; ++y) {
+            uint16_t off = gr_offset(b.col * 8, y);
+            for (int c = 0; c < b.cols; ++c) *out++ = gv_read(seg, off++);
         }
     return 0;
 }
 
+// As many planes as the buffer says are written, in the order of the
+// machine's plane table (a fourth goes to the segment nothing shows).
 void gr_restore_area(int16_t x, int16_t y, const uint8_t* buffer) {
-    if (!buffer) return;
-    int cols = get16(buffer) / 8, rows = get16(buffer + 2);
+    SavedBlock b;
+    if (!gr_restore_begin(x, y, buffer, b)) return;
     int planes = std::min<int>(buffer[4], 4);
-    int left = x & ~7;
-    if (cols == 0 || rows == 0 || x < 0 || y < 0 || left + cols * 8 - 1 > scr_max_x ||
-        y + rows - 1 > scr_max_y)
-        return;
     const uint8_t* in = buffer + 6;
     for (int p = 0; p < planes; ++p)
-        for (int r = 0; r < rows; ++r) {
-            uint16_t off = gr_offset(left, y + r);
-            for (int c = 0; c < cols; ++c) gv_write(SAVED_PLANE_SEGMENTS[p], off++, *in++);
+        for (int r = 0; r < b.rows; ++r) {
+            uint16_t off = gr_offset(b.col * 8, b.y + r);
+            for (int c = 0; c < b.cols; ++c) gv_write(SAVED_PLANE_SEGMENTS[p], off++, *in++);
         }
 }
 
