@@ -16,7 +16,7 @@
 struct SdlOptions {
     int scale = 0;            // 0: the largest that fits the display
     std::string final_shot;   // written from the window's pixels at the end
-    std::string title = "KWAT";  // the program's name, as the window shows it
+    std::string program = "kwat";  // in messages; the window's title in capitals
 };
 
 // Opens the window and installs the hooks. 0, or -1 (message on stderr)
