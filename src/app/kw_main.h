@@ -5,3 +5,8 @@
 #pragma once
 
 int kw_main(int argc, char** argv);
+
+// Called, when set, each time a main-menu command has returned (and once
+// before the first key is read), with no command in progress: a soak run
+// checks the store there.
+extern void (*kw_command_done)();

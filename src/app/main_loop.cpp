@@ -66,6 +66,7 @@ void main_loop(const char* title) {
     enabled.fill(1);
     bool redraw = true;
     bool last_get = !libraries_loaded();
+    if (kw_command_done) kw_command_done();
     for (;;) {
         if (in_quit_requested()) {
             // The window was closed: ask what File > Quit asks.
@@ -116,11 +117,14 @@ void main_loop(const char* title) {
         for (int i = 0; i < MAIN_ITEMS; ++i) is_hotkey |= MAIN_HOTKEYS[i] == key;
         if (!is_hotkey) continue;
         if (main_dispatch(key, get) == 1) return;
+        if (kw_command_done) kw_command_done();
         redraw = true;
     }
 }
 
 }  // namespace
+
+void (*kw_command_done)() = nullptr;
 
 int kw_main(int argc, char** argv) {
     svga_requested = false;

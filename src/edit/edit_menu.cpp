@@ -29,9 +29,6 @@ constexpr int ITEM_UNDO = 5;
 constexpr int ITEM_EXPORT = 6;
 const char* const PLACE_ITEMS[1] = {"Place (or [Enter])"};
 
-constexpr int NAME_FIELD = 40;
-constexpr int NAME_FIELD_X = 80;
-
 // ---- the block ---------------------------------------------------------------------
 
 bool block_shown = false;
@@ -292,13 +289,12 @@ int run_undo() {
 
 // ---- eXport and Import ---------------------------------------------------------------
 
-// Title, "filename? " and the 40-character field, in upper case.
-int ask_name(const char* title, std::array<char, NAME_FIELD + 1>& buf) {
-    menu_bar(false, title, 0, nullptr, nullptr);
-    prompt_line("filename? ");
+// The file-name question of the File menu, letters typed in upper case as
+// there.
+int ask_name(const char* title, std::string& name) {
     const bool was_upper = text_upper_mode;
     text_upper_mode = true;
-    const int r = text_input(NAME_FIELD_X, 10, NAME_FIELD, buf.data());
+    const int r = ask_file_name(title, name);
     text_upper_mode = was_upper;
     return r;
 }
@@ -310,8 +306,7 @@ int run_export() {
         block_shown = false;
         return 1;
     }
-    std::array<char, NAME_FIELD + 1> name{};
-    std::snprintf(name.data(), name.size(), "TEMP");
+    std::string name = "TEMP";
     int r = ask_name("eXport", name);
     if (r < 0) {
         edit_clear_marks();
@@ -320,7 +315,7 @@ int run_export() {
     // The block's top-left corner goes to the first grid point inside the
     // frame, so an Import lands it just right of and below the cursor.
     const DataOffset off{int16_t(10 - block.left), int16_t(10 - block.top)};
-    r = datafile_write(name.data(), &off, 1);
+    r = datafile_write(name.c_str(), &off, 1);
     edit_clear_marks();
     block_outline();
     block_shown = false;
@@ -336,11 +331,10 @@ int run_import() {
     block_outline();
     block_shown = false;
     store_compact();
-    std::array<char, NAME_FIELD + 1> name{};
-    std::snprintf(name.data(), name.size(), "*%s", DATAFILE_EXT);
+    std::string name = std::string("*") + DATAFILE_EXT;
     int r = ask_name("Import", name);
     if (r < 0) return r;
-    std::string path = dos_default_extension(name.data(), DATAFILE_EXT);
+    std::string path = dos_default_extension(name, DATAFILE_EXT);
     if (path.find_first_of("?*") != std::string::npos) {
         r = choose_file(path);
         if (r < 0) return r;

@@ -72,19 +72,36 @@ int datafile_write(const char* name, const DataOffset* offset, int selected_only
         hit_any_key("File write error.");
         return -106;
     }
-    std::string bak;
+    // The old file becomes the backup just before the new one takes its
+    // place. The previous backup is only moved aside until then: should
+    // either step fail, every file goes back where it was, and a save that
+    // cannot keep the backup the user asked for does not go on.
+    std::string old_bak;
+    auto open_error = [&] {
+        out.discard();
+        std::string m = "File \"" + path + "\" open error.";
+        hit_any_key(m.c_str());
+        return -103;
+    };
     if (backup) {
-        bak = bak_path;
-        dos_delete(bak);
-        if (dos_rename(file, bak) != 0) bak.clear();
+        if (dos_exists(bak_path)) {
+            const DosNameParts p = dos_split_name(file);
+            old_bak = safe_temp_name(p.drive + p.dir);
+            if (old_bak.empty() || dos_rename(bak_path, old_bak) != 0) return open_error();
+        }
+        if (dos_rename(file, bak_path) != 0) {
+            if (!old_bak.empty()) dos_rename(old_bak, bak_path);
+            return open_error();
+        }
     }
     if (out.commit() != 0) {
-        // Put the old file back where it was before reporting.
-        if (!bak.empty()) dos_rename(bak, file);
+        if (backup) dos_rename(bak_path, file);
+        if (!old_bak.empty()) dos_rename(old_bak, bak_path);
         out.discard();
         hit_any_key("File write error.");
         return -106;
     }
+    if (!old_bak.empty()) dos_delete(old_bak);
 
     if (PIN_INFO_FILE && !offset) {
         std::string pin = dos_replace_extension(path, ".PIN");

@@ -26,8 +26,11 @@ bool mouse_pending = false;
 ScriptItem pending;
 int pending_polls = 0;
 
+void (*exhausted_hook)() = nullptr;
+
 // The program waits for input that will never come: end the run here.
 [[noreturn]] void on_exhausted() {
+    if (exhausted_hook) exhausted_hook();
     con_end_line();
     std::exit(headless_finish(HEADLESS_EXHAUSTED));
 }
@@ -156,6 +159,8 @@ void headless_start(std::vector<ScriptItem> items, const std::string& final_shot
     con_set_keyboard_flush(host_machine().key_clear);
     con_set_screen(host_machine().screen_teletype);
 }
+
+void headless_on_exhausted(void (*fn)()) { exhausted_hook = fn; }
 
 int headless_finish(int status) {
     if (!final_shot_path.empty()) {

@@ -28,3 +28,6 @@ int headless_finish(int status);
 // Script items not yet taken, and screenshots that could not be written.
 std::size_t headless_remaining();
 int headless_shot_failures();
+// Called, when set, as the script runs out with the program waiting,
+// before the run ends there; a soak run checks the editor's state in it.
+void headless_on_exhausted(void (*fn)());

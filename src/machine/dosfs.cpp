@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -181,12 +182,17 @@ std::FILE* dos_open(const std::string& name) {
 }
 
 std::FILE* dos_create(const std::string& name) {
+    if (dos_fault(DOS_CALL_OPEN)) {
+        errno = EIO;
+        return nullptr;
+    }
     return std::fopen(dos_resolve(name).c_str(), "wb");
 }
 
 int dos_close(std::FILE* f) {
     if (!f) return -1;
     bool bad = std::ferror(f) != 0;
+    if (dos_fault(DOS_CALL_CLOSE)) bad = true;
     if (std::fflush(f) != 0) bad = true;
     if (std::fclose(f) != 0) bad = true;
     return bad ? -1 : 0;
@@ -221,6 +227,7 @@ int dos_delete(const std::string& name) {
 }
 
 int dos_rename(const std::string& from, const std::string& to) {
+    if (dos_fault(DOS_CALL_RENAME)) return -1;
     return std::rename(dos_resolve(from).c_str(), dos_resolve(to).c_str()) == 0 ? 0 : -1;
 }
 
@@ -263,4 +270,26 @@ std::string dos_program_dir() {
     std::string p(buf);
     std::size_t slash = p.rfind('/');
     return slash == std::string::npos ? "./" : p.substr(0, slash + 1);
+}
+
+namespace {
+
+struct FaultHook {
+    long calls[DOS_CALL_KINDS] = {};
+    long fail_at[DOS_CALL_KINDS] = {};
+};
+
+FaultHook fault_hook;
+
+}  // namespace
+
+void dos_fault_reset() { fault_hook = FaultHook{}; }
+
+void dos_fault_arm(DosCall kind, long n) { fault_hook.fail_at[kind] = n; }
+
+long dos_fault_calls(DosCall kind) { return fault_hook.calls[kind]; }
+
+bool dos_fault(DosCall kind) {
+    const long n = ++fault_hook.calls[kind];
+    return fault_hook.fail_at[kind] != 0 && n == fault_hook.fail_at[kind];
 }

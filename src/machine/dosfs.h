@@ -100,3 +100,21 @@ std::vector<std::string> dos_find_files(const std::string& pattern);
 
 // The directory that holds the running program, with a trailing "/".
 std::string dos_program_dir();
+
+// ---- test hook: file calls that fail on purpose ----------------------------
+// Every call that opens a file for writing (dos_create, the printer port's
+// open for appending), writes to one (safe_put, a byte to the printer
+// port), closes a written file (dos_close) or renames one (dos_rename) is
+// counted by its kind. Arming a kind with N makes its Nth call counted
+// since the last reset fail as the system call would, once; the others go
+// through. Tests walk N over every call of a command this way.
+enum DosCall { DOS_CALL_OPEN, DOS_CALL_WRITE, DOS_CALL_CLOSE, DOS_CALL_RENAME, DOS_CALL_KINDS };
+
+// Zeroes every count and disarms every kind.
+void dos_fault_reset();
+// The Nth call (1-based) of kind fails; 0 disarms it.
+void dos_fault_arm(DosCall kind, long n);
+// Calls of kind counted since the last reset.
+long dos_fault_calls(DosCall kind);
+// Counts one call of kind: true when that call is to fail.
+bool dos_fault(DosCall kind);

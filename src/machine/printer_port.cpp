@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "machine/dosfs.h"
+
 namespace {
 
 constexpr std::uint8_t READY = PRN_STATUS_NOT_BUSY | PRN_STATUS_SELECTED;
@@ -46,6 +48,7 @@ bool valid(int channel) { return channel >= 0 && channel < PRN_CHANNELS; }
 
 bool open_channel(Channel& c) {
     if (c.f) return true;
+    if (dos_fault(DOS_CALL_OPEN)) return false;
     c.f = std::fopen(c.path.c_str(), "ab");
     return c.f != nullptr;
 }
@@ -63,7 +66,7 @@ std::uint8_t prn_bios_send(int channel, std::uint8_t byte) {
     if (!valid(channel)) return FAILED;
     Channel& c = port().ch[size_t(channel)];
     if (!open_channel(c)) return FAILED;
-    bool ok = std::fputc(byte, c.f) != EOF;
+    bool ok = !dos_fault(DOS_CALL_WRITE) && std::fputc(byte, c.f) != EOF;
     if (ok && byte == FORM_FEED) ok = std::fflush(c.f) == 0;
     if (!ok) {
         Port::close(c);

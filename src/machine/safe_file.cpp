@@ -14,6 +14,7 @@ SafeWriter writer = nullptr;
 void safe_file_set_writer(SafeWriter w) { writer = w; }
 
 int safe_put(std::FILE* f, const void* data, std::size_t n) {
+    if (dos_fault(DOS_CALL_WRITE)) return -106;
     std::size_t done = writer ? writer(data, n, f) : std::fwrite(data, 1, n, f);
     return done == n ? 0 : -106;
 }
@@ -35,6 +36,18 @@ std::string safe_follow_links(const std::string& name) {
         p = link;
     }
     return p;
+}
+
+std::string safe_temp_name(const std::string& dir) {
+    // DOS-style 8.3 names, so the temporary file is as valid a name as any
+    // the program makes itself.
+    for (int i = 0; i < 1000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "KW%06d.$$$", i);
+        std::string t = dir + name;
+        if (!dos_exists(t)) return t;
+    }
+    return {};
 }
 
 int SafeFile::open(const std::string& path, bool moves_away) {
@@ -63,20 +76,12 @@ int SafeFile::open(const std::string& path, bool moves_away) {
         if ((st.st_mode & 0222) == 0 && !moves_away) return -1;
         target_mode = int(st.st_mode & 07777);
     }
-    std::string dir = p.drive + p.dir;
-    // DOS-style 8.3 names, so the temporary file is as valid a name as any
-    // the program makes itself.
-    for (int i = 0; i < 1000; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "KW%06d.$$$", i);
-        std::string t = dir + name;
-        if (dos_exists(t)) continue;
-        f = dos_create(t);
-        if (!f) return -1;
-        temp = t;
-        return 0;
-    }
-    return -1;
+    std::string t = safe_temp_name(p.drive + p.dir);
+    if (t.empty()) return -1;
+    f = dos_create(t);
+    if (!f) return -1;
+    temp = t;
+    return 0;
 }
 
 void SafeFile::discard() {

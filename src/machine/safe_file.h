@@ -42,6 +42,11 @@ struct SafeFile {
 // dos_resolve gives them.
 std::string safe_follow_links(const std::string& name);
 
+// A name in dir ("" or ending in a separator) that no file has yet: a
+// DOS-style 8.3 name, so it is as valid as any name the program makes
+// itself. Empty when none is free.
+std::string safe_temp_name(const std::string& dir);
+
 // Writes n bytes: 0 or -106.
 int safe_put(std::FILE* f, const void* data, std::size_t n);
 
