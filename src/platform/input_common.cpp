@@ -15,6 +15,46 @@ bool prev_right = false;
 
 std::int8_t clamp_step(int v) { return static_cast<std::int8_t>(std::clamp(v, -128, 127)); }
 
+bool buttons_as_keys(InputEvent& ev, bool left, bool right, bool waiting, std::uint8_t abandon) {
+    // A press counts even when the button was let go again before this read
+    // (a quick click or a touchpad tap): the driver counts presses between
+    // reads.
+    bool left_pressed = mdrv_press_data(0).count > 0 || (left && !prev_left);
+    bool right_pressed = mdrv_press_data(1).count > 0 || (right && !prev_right);
+    bool made = false;
+    if (left_pressed && !right) {
+        in_key_event(ev, IN_KEY_ENTER);
+        if (waiting) playback_pop();
+        made = true;
+    } else if (!left && right_pressed) {
+        in_key_event(ev, IN_KEY_ESC);
+        if (waiting) {
+            playback_clear();
+            ev.flags |= abandon;
+        }
+        made = true;
+    }
+    prev_left = left;
+    prev_right = right;
+    return made;
+}
+
+int motion_as_steps(InputEvent& ev, int x, int y) {
+    // Whole steps are taken and the remainder is left with the driver, so
+    // slow motion adds up.
+    int ox = x - MOUSE_PARK_X;
+    int oy = y - MOUSE_PARK_Y;
+    int sx = ox / mouse_speed;
+    int sy = oy / mouse_speed;
+    if (sx == 0 && sy == 0) return ev.flags;
+    ev.flags |= EV_MOVE;
+    mdrv_set_position(static_cast<std::int16_t>(MOUSE_PARK_X + ox % mouse_speed),
+                      static_cast<std::int16_t>(MOUSE_PARK_Y + oy % mouse_speed));
+    ev.dx = clamp_step(sx);
+    ev.dy = clamp_step(sy);
+    return ev.flags;
+}
+
 }  // namespace
 
 bool in_begin_read(InputEvent& ev, bool* waiting, std::uint8_t (*modifiers)()) {
@@ -74,43 +114,30 @@ int in_text_char(InputEvent& ev, std::uint8_t c, bool waiting) {
     return ev.flags;
 }
 
-bool in_mouse_buttons(InputEvent& ev, bool left, bool right, bool waiting, std::uint8_t abandon) {
-    // A press counts even when the button was let go again before this read
-    // (a quick click or a touchpad tap): the driver counts presses between
-    // reads.
-    bool left_pressed = mdrv_press_data(0).count > 0 || (left && !prev_left);
-    bool right_pressed = mdrv_press_data(1).count > 0 || (right && !prev_right);
-    bool made = false;
-    if (left_pressed && !right) {
-        in_key_event(ev, IN_KEY_ENTER);
-        if (waiting) playback_pop();
-        made = true;
-    } else if (!left && right_pressed) {
-        in_key_event(ev, IN_KEY_ESC);
-        if (waiting) {
-            playback_clear();
-            ev.flags |= abandon;
-        }
-        made = true;
+int in_main_mouse(InputEvent& ev, bool waiting, std::uint8_t abandon, InMouse (*read)()) {
+    if (!mouse_present) {
+        ev = InputEvent{};
+        return 0;
     }
-    prev_left = left;
-    prev_right = right;
-    return made;
+    InMouse m = read();
+    if (buttons_as_keys(ev, m.left, m.right, waiting, abandon)) return ev.flags;
+    return motion_as_steps(ev, m.x, m.y);
 }
 
-int in_mouse_motion(InputEvent& ev, int x, int y) {
-    // Whole steps are taken and the remainder is left with the driver, so
-    // slow motion adds up.
-    int ox = x - MOUSE_PARK_X;
-    int oy = y - MOUSE_PARK_Y;
-    int sx = ox / mouse_speed;
-    int sy = oy / mouse_speed;
-    if (sx == 0 && sy == 0) return ev.flags;
+int in_text_mouse(InputEvent& ev, bool waiting, std::uint8_t abandon, InMouse (*read)()) {
+    if (!mouse_present) {
+        ev = InputEvent{};
+        return 0;
+    }
+    InMouse m = read();
+    buttons_as_keys(ev, m.left, m.right, waiting, abandon);
+    return ev.flags;
+}
+
+int in_key_step(InputEvent& ev, int dx, int dy) {
+    ev.dx = static_cast<std::int8_t>(dx);
+    ev.dy = static_cast<std::int8_t>(dy);
     ev.flags |= EV_MOVE;
-    mdrv_set_position(static_cast<std::int16_t>(MOUSE_PARK_X + ox % mouse_speed),
-                      static_cast<std::int16_t>(MOUSE_PARK_Y + oy % mouse_speed));
-    ev.dx = clamp_step(sx);
-    ev.dy = clamp_step(sy);
     return ev.flags;
 }
 

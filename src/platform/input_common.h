@@ -23,18 +23,26 @@ int in_key_event(InputEvent& ev, std::uint8_t c);
 
 // The main reader's handling of a key character other than 00h and E0h
 // (which go to the back end's key-code step). abandon: the flags an Escape
-// that stops a waiting macro adds.
+// that stops a waiting macro adds (here and for the mouse's right button).
 int in_main_char(InputEvent& ev, std::uint8_t c, bool waiting, std::uint8_t abandon);
 // The text reader's handling of a key character: Ctrl+letter starts a
 // macro, any other byte is a key.
 int in_text_char(InputEvent& ev, std::uint8_t c, bool waiting);
 
-// Left = Enter, right = Escape, each on its press only; true when a key
-// event was made. abandon as above, for the right button.
-bool in_mouse_buttons(InputEvent& ev, bool left, bool right, bool waiting, std::uint8_t abandon);
-// Motion from the parking position (x, y as the driver reports them) in
-// whole steps of the mouse speed; the remainder stays with the driver.
-int in_mouse_motion(InputEvent& ev, int x, int y);
+// The mouse as a back end reads it in its driver's dialect.
+struct InMouse {
+    bool left, right;
+    int x, y;
+};
+// The mouse step of the main reader: 0 without a mouse, else Enter or
+// Escape from the buttons (left = Enter, right = Escape, each on its
+// press), or cursor steps from the motion away from the parking position
+// in whole steps of the mouse speed (the remainder stays with the driver).
+int in_main_mouse(InputEvent& ev, bool waiting, std::uint8_t abandon, InMouse (*read)());
+// The mouse step of the text reader: the buttons only.
+int in_text_mouse(InputEvent& ev, bool waiting, std::uint8_t abandon, InMouse (*read)());
+// A cursor key's step.
+int in_key_step(InputEvent& ev, int dx, int dy);
 
 // mouse_open's result, shared by the back ends.
 void in_mouse_opened(bool present);

@@ -25,18 +25,13 @@ std::uint8_t modifier_flags() {
     return f;
 }
 
-struct Buttons {
-    bool left, right;
-    int x, y;
-};
-
-Buttons read_mouse() {
+InMouse read_mouse() {
     if (dialect == MOUSE_DIALECT_MICROSOFT) {
         NecMouseRead r = nmouse_read_ms();
-        return Buttons{(r.bx & MDRV_LEFT) != 0, (r.bx & MDRV_RIGHT) != 0, r.cx, r.dx};
+        return InMouse{(r.bx & MDRV_LEFT) != 0, (r.bx & MDRV_RIGHT) != 0, r.cx, r.dx};
     }
     NecMouseRead r = nmouse_read_nec();
-    return Buttons{r.ax != 0, r.bx != 0, r.cx, r.dx};
+    return InMouse{r.ax != 0, r.bx != 0, r.cx, r.dx};
 }
 
 }  // namespace
@@ -56,23 +51,14 @@ int in_read_event(InputEvent& ev) {
         }
         // No separate Ctrl+cursor codes: Ctrl shows in the shift state only.
         switch (code) {
-            case KB98_CODE_UP: ev.dy = -1; break;
-            case KB98_CODE_DOWN: ev.dy = 1; break;
-            case KB98_CODE_LEFT: ev.dx = -1; break;
-            case KB98_CODE_RIGHT: ev.dx = 1; break;
+            case KB98_CODE_UP: return in_key_step(ev, 0, -1);
+            case KB98_CODE_DOWN: return in_key_step(ev, 0, 1);
+            case KB98_CODE_LEFT: return in_key_step(ev, -1, 0);
+            case KB98_CODE_RIGHT: return in_key_step(ev, 1, 0);
             default: ev = InputEvent{}; return 0;
         }
-        ev.flags |= EV_MOVE;
-        return ev.flags;
     }
-
-    if (!mouse_is_present()) {
-        ev = InputEvent{};
-        return 0;
-    }
-    Buttons b = read_mouse();
-    if (in_mouse_buttons(ev, b.left, b.right, waiting, ABANDON)) return ev.flags;
-    return in_mouse_motion(ev, b.x, b.y);
+    return in_main_mouse(ev, waiting, ABANDON, read_mouse);
 }
 
 int in_read_text_event(InputEvent& ev) {
@@ -82,13 +68,7 @@ int in_read_text_event(InputEvent& ev) {
     std::uint8_t c = kb98_dos_direct_input();
     if (c != 0) return in_text_char(ev, c, waiting);
 
-    if (!mouse_is_present()) {
-        ev = InputEvent{};
-        return 0;
-    }
-    Buttons b = read_mouse();
-    in_mouse_buttons(ev, b.left, b.right, waiting, ABANDON);
-    return ev.flags;
+    return in_text_mouse(ev, waiting, ABANDON, read_mouse);
 }
 
 void in_beep() {

@@ -17,6 +17,11 @@ std::uint8_t modifier_flags() {
     return f;
 }
 
+InMouse read_mouse() {
+    MouseState ms = mdrv_read();
+    return InMouse{(ms.buttons & MDRV_LEFT) != 0, (ms.buttons & MDRV_RIGHT) != 0, ms.x, ms.y};
+}
+
 bool take_key(KbdPair* p) {
     if (!kbd_key_waiting(p)) return false;
     *p = kbd_read_key();
@@ -46,24 +51,14 @@ int in_read_event(InputEvent& ev) {
             default: break;
         }
         switch (scan) {
-            case 0x48: ev.dy = -1; break;
-            case 0x50: ev.dy = 1; break;
-            case 0x4B: ev.dx = -1; break;
-            case 0x4D: ev.dx = 1; break;
+            case 0x48: return in_key_step(ev, 0, -1);
+            case 0x50: return in_key_step(ev, 0, 1);
+            case 0x4B: return in_key_step(ev, -1, 0);
+            case 0x4D: return in_key_step(ev, 1, 0);
             default: ev = InputEvent{}; return 0;
         }
-        ev.flags |= EV_MOVE;
-        return ev.flags;
     }
-
-    if (!mouse_is_present()) {
-        ev = InputEvent{};
-        return 0;
-    }
-    MouseState ms = mdrv_read();
-    if (in_mouse_buttons(ev, ms.buttons & MDRV_LEFT, ms.buttons & MDRV_RIGHT, waiting, EV_ABANDON))
-        return ev.flags;
-    return in_mouse_motion(ev, ms.x, ms.y);
+    return in_main_mouse(ev, waiting, EV_ABANDON, read_mouse);
 }
 
 int in_read_text_event(InputEvent& ev) {
@@ -77,13 +72,7 @@ int in_read_text_event(InputEvent& ev) {
         return in_text_char(ev, c, waiting);
     }
 
-    if (!mouse_is_present()) {
-        ev = InputEvent{};
-        return 0;
-    }
-    MouseState ms = mdrv_read();
-    in_mouse_buttons(ev, ms.buttons & MDRV_LEFT, ms.buttons & MDRV_RIGHT, waiting, EV_ABANDON);
-    return ev.flags;
+    return in_text_mouse(ev, waiting, EV_ABANDON, read_mouse);
 }
 
 void in_beep() {
