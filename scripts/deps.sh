@@ -6,9 +6,11 @@
 #   test  everything: the above, and what the tests, benchmarks and fuzz
 #         targets need (the default)
 set -e
-RUN_PKGS="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev unifont"
+RUN_PKGS="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcairo2-dev \
+unifont"
 TEST_PKGS="$RUN_PKGS clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
-xvfb xauth xdotool imagemagick libx11-dev python3"
+xvfb xauth xdotool imagemagick libx11-dev python3 \
+poppler-utils"
 case "${1:-test}" in
   run) PKGS=$RUN_PKGS ;;
   test) PKGS=$TEST_PKGS ;;

@@ -10,3 +10,11 @@ int kw_main(int argc, char** argv);
 // before the first key is read), with no command in progress: a soak run
 // checks the store there.
 extern void (*kw_command_done)();
+
+struct ExportRequest;
+// The batch export (kwat --export): starts as the editor does, without the
+// banner and the mouse, loads each drawing and writes its picture. Messages
+// go to the standard error stream. 0 when every picture was written, 1
+// when any drawing or picture failed, 2 for a target that cannot name
+// several pictures.
+int kw_export(int argc, char** argv, const ExportRequest& request);

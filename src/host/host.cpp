@@ -96,6 +96,22 @@ int host_parse_options(int& argc, char** argv, HostOptions& o, std::string& erro
                 return -1;
             }
             o.printer[static_cast<std::size_t>(value[0] - '0')] = value.substr(2);
+        } else if (name == "--export") {
+            if (!take_value()) return -1;
+            if (value.empty()) {
+                error = "--export needs a file name";
+                return -1;
+            }
+            o.export_target = value;
+        } else if (name == "--zoom") {
+            if (!take_value()) return -1;
+            if (value.size() != 1 || value[0] < '0' || value[0] > '2') {
+                error = "--zoom needs 0, 1 or 2";
+                return -1;
+            }
+            o.zoom = value[0] - '0';
+        } else if (name == "--mono" && !has_value) {
+            o.mono = true;
         } else if (name == "--scale") {
             if (!take_value()) return -1;
             char* end = nullptr;
@@ -116,11 +132,43 @@ int host_parse_options(int& argc, char** argv, HostOptions& o, std::string& erro
     return 0;
 }
 
-int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine machine) {
+namespace {
+
+// Which pictures, how and of what; 0, or 2 with the complaint printed.
+int export_request(int argc, char** argv, const HostOptions& o, const MachineIo& m, ExportRequest& rq) {
+    auto refuse = [&](const std::string& why) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
+        return 2;
+    };
+    if (!o.script.empty() || !o.screenshot.empty())
+        return refuse("--export runs without --script and --screenshot");
+    const ExportFormat f = export_format_of(o.export_target);
+    if (f == EXPORT_NONE)
+        return refuse("cannot export to \"" + o.export_target + "\": the name must end in .bid, .png, .svg or .pdf");
+    if (o.zoom >= 0 && f != EXPORT_PNG) return refuse("--zoom is for .png exports only");
+    if (o.mono && f != EXPORT_SVG && f != EXPORT_PDF) return refuse("--mono is for .svg and .pdf exports only");
+    if (argc < 2) return refuse("--export needs a drawing to export");
+    rq.target = o.export_target;
+    rq.options.zoom = o.zoom;
+    rq.options.mono = o.mono;
+    for (int i = 0; i < 16 && i < m.palette_size; ++i)
+        rq.options.palette[size_t(i)] = {m.palette[i].r, m.palette[i].g, m.palette[i].b};
+    for (int i = 1; i < argc; ++i) rq.drawings.push_back(argv[i]);
+    return 0;
+}
+
+}  // namespace
+
+int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine machine,
+             HostExporter exporter) {
     HostOptions o;
     std::string error;
     if (host_parse_options(argc, argv, o, error) != 0) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+        return 2;
+    }
+    if (o.export_target.empty() && (o.zoom >= 0 || o.mono)) {
+        std::fprintf(stderr, "%s: --zoom and --mono go with --export\n", argv[0]);
         return 2;
     }
     host_use_machine(machine == HOST_PC98 ? pc98_machine() : pcat_machine());
@@ -140,6 +188,25 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
     for (int n = 0; n < m.printer_channels && n < int(o.printer.size()); ++n)
         m.printer_set_path(n, o.printer[static_cast<std::size_t>(n)]);
     host_catch_signals();
+
+    if (!o.export_target.empty()) {
+        ExportRequest rq;
+        if (!exporter) {
+            std::fprintf(stderr, "%s: this program does not export\n", argv[0]);
+            return 2;
+        }
+        if (int r = export_request(argc, argv, o, m, rq); r != 0) return r;
+        headless_start({}, "");
+        // Nobody is there to answer the text console.
+        HostHooks h = host_hooks();
+        h.console_key = [] { return int('n'); };
+        host_set_hooks(h);
+        int status = exporter(argc, argv, rq);
+        std::fflush(stdout);
+        status = headless_finish(status);
+        host_clear_hooks();
+        return status;
+    }
 
     if (o.headless) {
         std::vector<ScriptItem> items;

@@ -2,7 +2,7 @@
 // host options, and the call into the program.
 //
 // Host options begin with "--" and are removed before the program sees its
-// arguments: --headless, --script FILE ("-" = standard input; implies
+// arguments: --export OUT [--zoom N] [--mono], --headless, --script FILE ("-" = standard input; implies
 // --headless), --screenshot FILE, --scale N, --no-svga, --font16 PATH, and
 // --beep-log FILE (headless), and "--" to end them. The program's main
 // names the machine model (kwat the PC/AT, kw98 the PC-9801); options and
@@ -12,6 +12,8 @@
 
 #include <array>
 #include <string>
+
+#include "print/export.h"
 
 enum HostMachine {
     HOST_PCAT,
@@ -28,6 +30,9 @@ struct HostOptions {
     bool font16_given = false;
     std::string font16;
     std::array<std::string, 4> printer;  // "" = the default LPTn.PRN
+    std::string export_target;            // --export: a batch export instead of a run
+    int zoom = -1;                        // --zoom 0..2
+    bool mono = false;                    // --mono
 };
 
 // Takes the host options out of argv (argv[0] stays; argc is updated).
@@ -39,4 +44,10 @@ int host_parse_options(int& argc, char** argv, HostOptions& options, std::string
 // program's own, 2 for a bad host option or script, 1 when no window can be
 // opened (or the program ended with 0 but a screenshot could not be
 // written), 3 when a headless script ran out while the program waited.
-int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine machine = HOST_PCAT);
+//
+// With --export the host runs headless with nobody to answer (a question on
+// the text console is answered "n") and calls exporter instead of program,
+// with the drawings named on the command line.
+using HostExporter = int (*)(int argc, char** argv, const ExportRequest& request);
+int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine machine = HOST_PCAT,
+             HostExporter exporter = nullptr);

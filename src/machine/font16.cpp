@@ -7,7 +7,7 @@
 
 #include <array>
 #include <cstring>
-#include <unordered_map>
+#include <algorithm>
 #include <vector>
 
 #include "machine/dosfs.h"
@@ -19,10 +19,23 @@ struct Glyph {
     std::array<uint8_t, 32> rows;    // 16 or 32 bytes used
 };
 
+// The file is several megabytes of text, and most runs draw no 16-dot text
+// at all: the query only checks that a glyph line can be read, and the
+// first glyph asked for reads the file and indexes it, keeping each glyph
+// line's code and place. A glyph's digits are decoded when it is asked for.
+struct LineRef {
+    uint32_t code;
+    uint32_t offset;   // first byte of the line
+    uint32_t length;   // without the line end
+};
+
 struct FontFile {
     std::string path = FONT16_DEFAULT_PATH;
-    bool loaded = false;             // tried to read path
-    std::unordered_map<uint32_t, Glyph> glyphs;
+    bool checked = false;            // the query's look at the file
+    bool present = false;
+    bool indexed = false;
+    std::vector<uint8_t> data;
+    std::vector<LineRef> lines;      // sorted by code; a later line wins
 };
 
 FontFile font;
@@ -34,8 +47,10 @@ int hex_digit(uint8_t c) {
     return -1;
 }
 
-// One line; false when it is not a glyph line (such lines are skipped).
-bool parse_line(const uint8_t* p, std::size_t n, uint32_t& code, Glyph& g) {
+// The code of a glyph line and where its digits start; false when it is
+// not one (such lines are skipped).
+bool line_code(const uint8_t* p, std::size_t n, uint32_t& code, std::size_t& digits_at,
+               std::size_t& digits) {
     std::size_t i = 0;
     code = 0;
     while (i < n && p[i] != ':') {
@@ -46,40 +61,104 @@ bool parse_line(const uint8_t* p, std::size_t n, uint32_t& code, Glyph& g) {
     }
     if (i == 0 || i >= n) return false;
     ++i;
-    std::size_t digits = n - i;
+    digits = n - i;
     while (digits > 0 && (p[i + digits - 1] == '\r' || p[i + digits - 1] == ' ')) --digits;
-    if (digits != 32 && digits != 64) return false;
+    digits_at = i;
+    return digits == 32 || digits == 64;
+}
+
+// One line; false when it is not a glyph line.
+bool parse_line(const uint8_t* p, std::size_t n, uint32_t& code, Glyph& g) {
+    std::size_t at = 0, digits = 0;
+    if (!line_code(p, n, code, at, digits)) return false;
     g.wide = digits == 64;
     g.rows.fill(0);
     for (std::size_t k = 0; k < digits / 2; ++k) {
-        int hi = hex_digit(p[i + 2 * k]), lo = hex_digit(p[i + 2 * k + 1]);
+        int hi = hex_digit(p[at + 2 * k]), lo = hex_digit(p[at + 2 * k + 1]);
         if (hi < 0 || lo < 0) return false;
         g.rows[k] = static_cast<uint8_t>(hi * 16 + lo);
     }
     return true;
 }
 
-void load() {
-    if (font.loaded) return;
-    font.loaded = true;
-    font.glyphs.clear();
-    if (font.path.empty()) return;
-    std::vector<uint8_t> data;
-    if (dos_read_file(font.path, data, 64u << 20) != 0) return;
+void index() {
+    if (font.indexed) return;
+    font.indexed = true;
+    font.data.clear();
+    font.lines.clear();
+    if (!font.present || dos_read_file(font.path, font.data, 64u << 20) != 0) {
+        font.data.clear();
+        return;
+    }
+    const uint8_t* d = font.data.data();
+    const std::size_t size = font.data.size();
     std::size_t start = 0;
-    while (start < data.size()) {
-        std::size_t end = start;
-        while (end < data.size() && data[end] != '\n') ++end;
+    bool sorted = true;
+    while (start < size) {
+        const void* nl = std::memchr(d + start, '\n', size - start);
+        const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const uint8_t*>(nl) - d) : size;
         uint32_t code;
-        Glyph g;
-        if (parse_line(data.data() + start, end - start, code, g)) font.glyphs[code] = g;
+        std::size_t at, digits;
+        if (line_code(d + start, end - start, code, at, digits)) {
+            if (!font.lines.empty() && code <= font.lines.back().code) sorted = false;
+            font.lines.push_back({code, static_cast<uint32_t>(start), static_cast<uint32_t>(end - start)});
+        }
         start = end + 1;
+    }
+    // Unifont files come sorted; any other order is sorted here, a later
+    // line for the same code replacing an earlier one.
+    if (!sorted) {
+        std::stable_sort(font.lines.begin(), font.lines.end(),
+                         [](const LineRef& a, const LineRef& b) { return a.code < b.code; });
+        std::vector<LineRef> unique;
+        for (const LineRef& l : font.lines) {
+            if (!unique.empty() && unique.back().code == l.code) unique.back() = l;
+            else unique.push_back(l);
+        }
+        font.lines.swap(unique);
     }
 }
 
-const Glyph* find(uint32_t code) {
-    auto it = font.glyphs.find(code);
-    return it == font.glyphs.end() ? nullptr : &it->second;
+// Whether the file can be read and opens with a glyph line within its first
+// lines, read in a small piece.
+void check() {
+    if (font.checked) return;
+    font.checked = true;
+    font.present = false;
+    if (font.path.empty()) return;
+    std::FILE* f = dos_open(font.path);
+    if (!f) return;
+    std::array<uint8_t, 4096> head{};
+    const std::size_t n = std::fread(head.data(), 1, head.size(), f);
+    std::fclose(f);
+    std::size_t start = 0;
+    while (start < n) {
+        std::size_t end = start;
+        while (end < n && head[end] != '\n') ++end;
+        if (end == n) break;   // a line longer than the piece: the index decides
+        uint32_t code;
+        Glyph g;
+        if (parse_line(head.data() + start, end - start, code, g)) {
+            font.present = true;
+            return;
+        }
+        start = end + 1;
+    }
+    // No glyph in the first piece of a longer file: only the index can tell.
+    if (n == head.size()) {
+        font.present = true;
+        index();
+        font.present = !font.lines.empty();
+    }
+}
+
+bool find(uint32_t code, Glyph& g) {
+    index();
+    auto it = std::lower_bound(font.lines.begin(), font.lines.end(), code,
+                               [](const LineRef& l, uint32_t c) { return l.code < c; });
+    if (it == font.lines.end() || it->code != code) return false;
+    uint32_t parsed;
+    return parse_line(font.data.data() + it->offset, it->length, parsed, g);
 }
 
 // The JIS X 0201 character of a single-byte code, 0 for none.
@@ -113,23 +192,23 @@ int16_t read_8x16(uint16_t code, uint8_t* buffer) {
     // A code with no JIS X 0201 character stays blank, whatever the file
     // holds at U+0000.
     uint32_t u = jis_x0201(static_cast<uint8_t>(code));
-    const Glyph* g = u ? find(u) : nullptr;
-    if (!g || g->wide) return 1;
-    std::memcpy(buffer, g->rows.data(), 16);
+    Glyph g;
+    if (!u || !find(u, g) || g.wide) return 1;
+    std::memcpy(buffer, g.rows.data(), 16);
     return 0;
 }
 
 int16_t read_16x16(uint16_t code, uint8_t* buffer) {
     std::memset(buffer, 0, 32);
     uint32_t u = cp932_to_unicode(code);
-    const Glyph* g = u ? find(u) : nullptr;
-    if (!g) return 1;
-    if (g->wide) {
-        std::memcpy(buffer, g->rows.data(), 32);
+    Glyph g;
+    if (!u || !find(u, g)) return 1;
+    if (g.wide) {
+        std::memcpy(buffer, g.rows.data(), 32);
     } else {
         // A narrow glyph at a double-byte code stands in the middle of the cell.
         for (int r = 0; r < 16; ++r) {
-            uint16_t w = static_cast<uint16_t>(g->rows[static_cast<std::size_t>(r)] << 4);
+            uint16_t w = static_cast<uint16_t>(g.rows[static_cast<std::size_t>(r)] << 4);
             buffer[2 * r] = static_cast<uint8_t>(w >> 8);
             buffer[2 * r + 1] = static_cast<uint8_t>(w);
         }
@@ -141,16 +220,23 @@ int16_t read_16x16(uint16_t code, uint8_t* buffer) {
 
 void font16_set_path(const std::string& path) {
     font.path = path;
-    font.loaded = false;
-    font.glyphs.clear();
+    font.checked = false;
+    font.present = false;
+    font.indexed = false;
+    font.data.clear();
+    font.lines.clear();
+}
+
+uint32_t font16_unicode(uint16_t code) {
+    return code > 0xFF ? cp932_to_unicode(code) : jis_x0201(static_cast<uint8_t>(code));
 }
 
 const std::string& font16_path() { return font.path; }
 
 uint8_t font16_query(uint8_t bh, uint16_t dx, Font16Routine& routine) {
     routine = nullptr;
-    load();
-    if (font.glyphs.empty()) return 0x86;
+    check();
+    if (!font.present) return 0x86;
     if (bh == 1 && dx == 0x1010) routine = read_16x16;
     else if (bh == 0 && dx == 0x0810) routine = read_8x16;
     else return 0x86;

@@ -27,3 +27,8 @@ const std::string& font16_path();
 // height (1010h or 0810h). Returns AH: 0 and the routine, or 86h (no
 // service / unsupported size) with routine set to nullptr.
 uint8_t font16_query(uint8_t bh, uint16_t dx, Font16Routine& routine);
+
+// The Unicode character the service shows for a code: a single byte through
+// JIS X 0201, a Shift JIS pair (lead byte in the high byte) through CP932;
+// 0 for none.
+uint32_t font16_unicode(uint16_t code);

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <climits>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "base/settings.h"
@@ -260,99 +263,117 @@ void pb_text16(int x, int y, const uint8_t* counted) {
     pb_ptext16(bx(x), by(y) - 16, counted);
 }
 
-// ---- one fill ----------------------------------------------------------------------
+// ---- the figures of the sheet ---------------------------------------------------
 
 namespace {
 
-// Sheet-coordinate forms of the primitives for the figures below.
-int16_t s_line(int x1, int y1, int x2, int y2, int dashed = 0) {
-    return pb_line(bx(x1), by(y1), bx(x2), by(y2), dashed);
-}
-void s_image(int x, int y, const uint8_t* image) { pb_put_image(bx(x), by(y), image); }
+// Puts the figures into the band: sheet coordinates translated to the band.
+struct BandSink final : PbSink {
+    int line(int x1, int y1, int x2, int y2, int dashed) override {
+        return pb_line(bx(x1), by(y1), bx(x2), by(y2), dashed);
+    }
+    void box(int x1, int y1, int x2, int y2) override { pb_box(bx(x1), by(y1), bx(x2), by(y2)); }
+    void image(int x, int y, const uint8_t* image) override { pb_put_image(bx(x), by(y), image); }
+    void char8(int x, int y, uint8_t code) override { pb_char8(bx(x), by(y), code); }
+    void text(int x, int y, const uint8_t* counted, bool vertical) override {
+        pb_text(x, y, counted, vertical);
+    }
+    void text16(int x, int y, const uint8_t* counted) override { pb_text16(x, y, counted); }
+    bool outside(int x, int y, int w, int h) override {
+        x = bx(x);
+        y = by(y);
+        return x > pb_clip.right || x + w - 1 < pb_clip.left || y > pb_clip.bottom ||
+               y + h - 1 < pb_clip.top;
+    }
+};
 
-void frame() {
+void frame(PbSink& s) {
     const int w = sheet_max_x, h = sheet_max_y;
-    const int top = s_line(0, 0, w, 0) & s_line(10, 10, w - 9, 10);
-    const int bottom = s_line(0, h, w, h) & s_line(10, h - 9, w - 9, h - 9);
-    const int left = s_line(0, 0, 0, h) & s_line(10, 10, 10, h - 9);
-    const int right = s_line(w, 0, w, h) & s_line(w - 9, 10, w - 9, h - 9);
+    s.colour(COL_FRAME);
+    const int top = s.line(0, 0, w, 0, 0) & s.line(10, 10, w - 9, 10, 0);
+    const int bottom = s.line(0, h, w, h, 0) & s.line(10, h - 9, w - 9, h - 9, 0);
+    const int left = s.line(0, 0, 0, h, 0) & s.line(10, 10, 10, h - 9, 0);
+    const int right = s.line(w, 0, w, h, 0) & s.line(w - 9, 10, w - 9, h - 9, 0);
     int k = 0;
     for (int x = 90; x < w - 10; x += 200, ++k) {
         const uint8_t c = uint8_t('A' + k);
-        if (top) pb_char8(bx(x), by(0), c);
-        if (bottom) pb_char8(bx(x), by(h - 10), c);
+        if (top) s.char8(x, 0, c);
+        if (bottom) s.char8(x, h - 10, c);
     }
     k = 0;
     for (int y = 90; y < h - 10; y += 200, ++k) {
         const uint8_t c = uint8_t('0' + (k + 1) % 10);
-        if (left) pb_char8(bx(2), by(y), c);
-        if (right) pb_char8(bx(w - 8), by(y), c);
+        if (left) s.char8(2, y, c);
+        if (right) s.char8(w - 8, y, c);
     }
 }
 
-void line_record(const uint8_t* rec, int dashed) {
+void line_record(PbSink& s, const uint8_t* rec, int dashed) {
     const int x = rec_x(rec), y = rec_y(rec), x2 = rec_x2(rec), y2 = rec_y2(rec);
     if (x == x2 && y == y2) return;
-    s_line(x, y, x2, y2, dashed);
+    s.line(x, y, x2, y2, dashed);
 }
 
-void bus(const uint8_t* rec) {
+void bus(PbSink& s, const uint8_t* rec) {
     const int x = rec_x(rec), y = rec_y(rec), x2 = rec_x2(rec), y2 = rec_y2(rec);
     if (y == y2) {
-        for (int d : {0, 1, -1}) s_line(x, y + d, x2, y2 + d);
+        for (int d : {0, 1, -1}) s.line(x, y + d, x2, y2 + d, 0);
     } else if (x == x2) {
-        for (int d : {0, 1, -1}) s_line(x + d, y, x2 + d, y2);
+        for (int d : {0, 1, -1}) s.line(x + d, y, x2 + d, y2, 0);
     } else if (std::abs(y2 - y) < std::abs(x2 - x)) {
-        for (int d : {0, -1, 1}) s_line(x, y + d, x2, y2 + d);
+        for (int d : {0, -1, 1}) s.line(x, y + d, x2, y2 + d, 0);
     } else {
-        for (int d : {0, -1, 1}) s_line(x + d, y, x2 + d, y2);
+        for (int d : {0, -1, 1}) s.line(x + d, y, x2 + d, y2, 0);
     }
 }
 
-void tag(const uint8_t* rec) {
+void tag(PbSink& s, const uint8_t* rec) {
     const int x = rec_x(rec), y = rec_y(rec);
     uint8_t buf[1 + LABEL_TEXT_MAX];
     const uint8_t* text = draw_field_text(rec + TAG_TEXT, LABEL_TEXT_MAX, buf);
-    pb_text(x + 8, y + 5, text, false);
+    s.colour(COL_PART);
+    s.text(x + 8, y + 5, text, false);
     const int w = tag_width(text[0]);
     const int shape = rec_flags(rec) & F_KIND;
     if (shape == 0) {
-        pb_box(bx(x), by(y - 5), bx(x + w), by(y + 5));
+        s.box(x, y - 5, x + w, y + 5);
         return;
     }
     const bool left_point = (shape & 1) != 0, right_point = (shape & 2) != 0;
     const int hx1 = left_point ? x + 5 : x, hx2 = right_point ? x + w - 5 : x + w;
-    s_line(hx1, y - 5, hx2, y - 5);
-    s_line(hx1, y + 5, hx2, y + 5);
+    s.line(hx1, y - 5, hx2, y - 5, 0);
+    s.line(hx1, y + 5, hx2, y + 5, 0);
     if (left_point) {
-        s_line(x, y, x + 5, y - 5);
-        s_line(x, y, x + 5, y + 5);
+        s.line(x, y, x + 5, y - 5, 0);
+        s.line(x, y, x + 5, y + 5, 0);
     } else {
-        s_line(x, y - 5, x, y + 5);
+        s.line(x, y - 5, x, y + 5, 0);
     }
     if (right_point) {
-        s_line(x + w, y, x + w - 5, y - 5);
-        s_line(x + w, y, x + w - 5, y + 5);
+        s.line(x + w, y, x + w - 5, y - 5, 0);
+        s.line(x + w, y, x + w - 5, y + 5, 0);
     } else {
-        s_line(x + w, y - 5, x + w, y + 5);
+        s.line(x + w, y - 5, x + w, y + 5, 0);
     }
 }
 
-void comment(const uint8_t* rec) {
+void comment(PbSink& s, const uint8_t* rec) {
     // The counted text must end inside the record's own length.
     const int len = rd16(rec + CMT_LENGTH);
     if (len < SIZE_COMMENT_BASE || CMT_TEXT + 1 + rec[CMT_TEXT] > len) return;
-    if (rec[CMT_FONT] == CMT_FONT_LARGE) pb_text16(rec_x(rec), rec_y(rec), rec + CMT_TEXT);
-    else pb_text(rec_x(rec), rec_y(rec), rec + CMT_TEXT, false);
+    s.colour(COL_COMMENT);
+    if (rec[CMT_FONT] == CMT_FONT_LARGE) s.text16(rec_x(rec), rec_y(rec), rec + CMT_TEXT);
+    else s.text(rec_x(rec), rec_y(rec), rec + CMT_TEXT, false);
 }
 
-void pin(const uint8_t* e) {
+void pin(PbSink& s, const uint8_t* e) {
     const uint8_t type = e[PIN_TAB_TYPE];
     const int side = e[PIN_TAB_DIR] & 3;
     const int px = rd16s(e + PIN_TAB_X), py = rd16s(e + PIN_TAB_Y);
+    s.colour(COL_PART);
     if ((type & (PIN_TYPE_N | PIN_TYPE_C)) == 0) {
         static constexpr int sdx[4] = {10, 0, -10, 0}, sdy[4] = {0, 10, 0, -10};
-        s_line(px, py, px + sdx[side], py + sdy[side]);
+        s.line(px, py, px + sdx[side], py + sdy[side], 0);
     } else {
         // The stub end of the mark touches the pin end; a clock reaches 14
         // dots into the body side, a bubble alone 10.
@@ -361,7 +382,7 @@ void pin(const uint8_t* e) {
         int mx = px - ax[side], my = py - ay[side];
         if (side == 2) mx = px - b;
         if (side == 3) my = py - b;
-        s_image(mx, my, draw_pin_mark(type, 0, side));
+        s.image(mx, my, draw_pin_mark(type, 0, side));
     }
     const bool vertical = (side & 1) != 0;
     if (const uint8_t* name = pin_entry_name(e)) {
@@ -370,7 +391,8 @@ void pin(const uint8_t* e) {
         int x = px + nx[side], y = py + ny[side];
         if (side == 2) x -= v;
         if (side == 3) y -= v;
-        pb_text(x, y, name, vertical);
+        s.colour(COL_PVAL);
+        s.text(x, y, name, vertical);
     }
     const uint16_t word = rd16(e + PIN_TAB_NUMBER);
     if (word & 0x8000) return;
@@ -386,21 +408,21 @@ void pin(const uint8_t* e) {
     case 2: x = px + g - 9; break;
     default: y = py + g - 10; break;
     }
-    pb_text(x, y, num, vertical);
+    s.colour(COL_PNUM);
+    s.text(x, y, num, vertical);
 }
 
-// True when the turned symbol image of a part, placed at band (x, y), would
-// be rejected whole by pb_put_bits: turning it can then be skipped.
-bool symbol_outside(int slot, int index, uint8_t orient, int x, int y) {
+// True when the turned symbol image of a part, placed at sheet (x, y), lies
+// wholly outside what the sink draws: turning it can then be skipped.
+bool symbol_outside(PbSink& s, int slot, int index, uint8_t orient, int x, int y) {
     const uint8_t* src = part_image(slot, index, 0);
     if (!src) return true;
     int w = img_width(src), h = img_height(src);
     if (orient & 1) std::swap(w, h);
-    return x > pb_clip.right || x + w - 1 < pb_clip.left || y > pb_clip.bottom ||
-           y + h - 1 < pb_clip.top;
+    return s.outside(x, y, w, h);
 }
 
-void part(const uint8_t* rec) {
+void part(PbSink& s, const uint8_t* rec) {
     const int slot = rd16(rec + PART_SLOT), index = rd16(rec + PART_NUMBER);
     PartDef def;
     if (part_definition(slot, index, &def) != 0) return;
@@ -410,57 +432,169 @@ void part(const uint8_t* rec) {
     const int x = rec_x(rec), y = rec_y(rec);
 
     uint8_t text[1 + PART_VALUE_MAX];
-    pb_text(x + rd16s(rec + PART_VALUE_DX), y + rd16s(rec + PART_VALUE_DY),
-            draw_field_text(rec + PART_VALUE, PART_VALUE_MAX, text), false);
-    pb_text(x + rd16s(rec + PART_REF_DX), y + rd16s(rec + PART_REF_DY),
-            draw_field_text(rec + PART_REF, PART_REF_MAX, text), false);
+    s.colour(COL_VAL);
+    s.text(x + rd16s(rec + PART_VALUE_DX), y + rd16s(rec + PART_VALUE_DY),
+           draw_field_text(rec + PART_VALUE, PART_VALUE_MAX, text), false);
+    s.colour(COL_NUM);
+    s.text(x + rd16s(rec + PART_REF_DX), y + rd16s(rec + PART_REF_DY),
+           draw_field_text(rec + PART_REF, PART_REF_MAX, text), false);
 
     const int left = x - LIB_GRID * w, top = y - LIB_GRID * h;
+    s.colour(COL_PART);
     if (def.pattern == LIB_NO_PATTERN) {
-        pb_box(bx(left), by(top), bx(x), by(y));
-    } else if (!symbol_outside(slot, index, orient, bx(left), by(top))) {
+        s.box(left, top, x, y);
+    } else if (!symbol_outside(s, slot, index, orient, left, top)) {
         // Turning the image costs far more than the test; an image outside
         // this fill would be clipped away whole anyway.
         if (uint8_t* piece = arena_alloc(DRAW_SYMBOL_BYTES)) {
-            if (draw_turned_symbol(slot, index, 0, orient, piece)) s_image(left, top, piece);
+            if (draw_turned_symbol(slot, index, 0, orient, piece)) s.image(left, top, piece);
             arena_release();
         }
     }
 
     if (def.pin_rows == 0) return;
     const int n = part_pin_list(rec, 0, PIN_TABLE_ENTRIES, pin_table);
-    for (int i = 0; i < n; ++i) pin(pin_table + i * PIN_ENTRY_SIZE);
+    for (int i = 0; i < n; ++i) pin(s, pin_table + i * PIN_ENTRY_SIZE);
 }
 
-void record(const uint8_t* rec) {
+void record(PbSink& s, const uint8_t* rec) {
     switch (rec_type(rec)) {
-    case OBJ_JUNCTION: s_image(rec_x(rec) - 2, rec_y(rec) - 2, draw_junction_image()); break;
+    case OBJ_JUNCTION:
+        s.colour(COL_WIRE);
+        s.image(rec_x(rec) - 2, rec_y(rec) - 2, draw_junction_image());
+        break;
     case OBJ_ENTRY: {
         const int kind = rec_flags(rec) & F_KIND;
         const int x = (kind & F_ENTRY_LEFT) ? rec_x(rec) - 10 : rec_x(rec);
-        s_image(x, rec_y(rec) - 10, draw_entry_image(kind));
+        s.colour((kind & F_ENTRY_WIRE) ? COL_WIRE : COL_BUS);
+        s.image(x, rec_y(rec) - 10, draw_entry_image(kind));
         break;
     }
-    case OBJ_WIRE: line_record(rec, 0); break;
-    case OBJ_BUS: bus(rec); break;
-    case OBJ_DASHLINE: line_record(rec, 1); break;
+    case OBJ_WIRE:
+        s.colour(COL_WIRE);
+        line_record(s, rec, 0);
+        break;
+    case OBJ_BUS:
+        s.colour(COL_BUS);
+        bus(s, rec);
+        break;
+    case OBJ_DASHLINE:
+        s.colour(COL_DLINE);
+        line_record(s, rec, 1);
+        break;
     case OBJ_LABEL: {
         uint8_t text[1 + LABEL_TEXT_MAX];
-        pb_text(rec_x(rec), rec_y(rec), draw_field_text(rec + LABEL_TEXT, LABEL_TEXT_MAX, text),
-                (rec_flags(rec) & F_VERT) != 0);
+        s.colour(COL_LABEL);
+        s.text(rec_x(rec), rec_y(rec), draw_field_text(rec + LABEL_TEXT, LABEL_TEXT_MAX, text),
+               (rec_flags(rec) & F_VERT) != 0);
         break;
     }
-    case OBJ_TAG: tag(rec); break;
-    case OBJ_COMMENT: comment(rec); break;
-    case OBJ_PART: part(rec); break;
+    case OBJ_TAG: tag(s, rec); break;
+    case OBJ_COMMENT: comment(s, rec); break;
+    case OBJ_PART: part(s, rec); break;
     default: break;  // old comments (type 7) and anything else are not printed
     }
 }
 
 }  // namespace
 
+void pb_draw_sheet(PbSink& sink) {
+    if (!PRINT_NO_FRAME) frame(sink);
+    store_for_each([&sink](const uint8_t* rec) {
+        sink.begin_record(rec);
+        record(sink, rec);
+    });
+}
+
 void pb_render_fill() {
     std::memset(pb_buffer, 0, PB_CLEAR_BYTES);
-    if (!PRINT_NO_FRAME) frame();
-    store_for_each([](const uint8_t* rec) { record(rec); });
+    BandSink sink;
+    pb_draw_sheet(sink);
+}
+
+namespace {
+
+// The sheet rows a record's figure may touch, found by walking it without
+// drawing; the whole-sheet walk below then gives each fill only the records
+// that reach into its rows, instead of every record to every fill.
+struct RowSpan {
+    int16_t top, bottom;
+};
+
+struct SpanSink final : PbSink {
+    int top = 0, bottom = -1;
+    void reset() {
+        top = INT16_MAX;
+        bottom = INT16_MIN;
+    }
+    void rows(int a, int b) {
+        top = std::min({top, a, b});
+        bottom = std::max({bottom, a, b});
+    }
+    int line(int, int y1, int, int y2, int) override {
+        rows(y1, y2);
+        return 1;
+    }
+    void box(int, int y1, int, int y2) override { rows(y1, y2); }
+    void image(int, int y, const uint8_t* image) override {
+        if (image) rows(y, y + img_height(image) - 1);
+    }
+    void char8(int, int y, uint8_t) override { rows(y, y + 8); }
+    void text(int, int y, const uint8_t* counted, bool vertical) override {
+        if (!counted || counted[0] == 0) return;
+        if (vertical) rows(y, y + 8 * counted[0] - 1);
+        else rows(y - 10, y - 2);
+    }
+    void text16(int, int y, const uint8_t* counted) override {
+        if (counted && counted[0]) rows(y - 16, y - 1);
+    }
+    // The symbol's rows, without turning it.
+    bool outside(int, int y, int, int h) override {
+        rows(y, y + h - 1);
+        return true;
+    }
+};
+
+void render_fill_of(const RowSpan* spans) {
+    std::memset(pb_buffer, 0, PB_CLEAR_BYTES);
+    BandSink sink;
+    if (!PRINT_NO_FRAME) frame(sink);
+    const int top = pb_band_top + pb_clip.top, bottom = pb_band_top + pb_clip.bottom;
+    std::size_t i = 0;
+    store_for_each([&](const uint8_t* rec) {
+        const RowSpan& r = spans[i++];
+        if (r.bottom < top || r.top > bottom) return;
+        record(sink, rec);
+    });
+}
+
+}  // namespace
+
+int pb_sheet_rows(int (*put)(void* context, const uint8_t* row, int bytes), void* context) {
+    // Without room for the spans every fill takes every record, as a print does.
+    std::unique_ptr<RowSpan[]> spans(new (std::nothrow) RowSpan[std::max<std::size_t>(1, store_count)]);
+    if (spans) {
+        SpanSink span;
+        std::size_t i = 0;
+        store_for_each([&](const uint8_t* rec) {
+            span.reset();
+            record(span, rec);
+            spans[i++] = {sat16(span.top), sat16(span.bottom)};
+        });
+    }
+    pb_set_layout(false);
+    const int row = (sheet_max_x + 7) / 8;
+    while (pb_band_top < sheet_max_y) {
+        if (pb_band_top + pb_strips * PB_STRIP_ROWS > sheet_max_y)
+            pb_clip.bottom = int16_t(sheet_max_y - pb_band_top);
+        if (spans) render_fill_of(spans.get());
+        else pb_render_fill();
+        const uint8_t* p = pb_origin;
+        for (int i = 0; i < pb_strips * PB_STRIP_ROWS && pb_band_top <= sheet_max_y; ++i) {
+            if (int r = put(context, p, row); r != 0) return r;
+            p += pb_row_bytes;
+            pb_band_top = int16_t(pb_band_top + 1);
+        }
+    }
+    return 0;
 }

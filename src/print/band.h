@@ -55,6 +55,35 @@ void pb_set_layout(bool portrait);
 // live object for the current band offset.
 void pb_render_fill();
 
+// The printed figures of the sheet, as calls in sheet coordinates: what a
+// fill ORs into the band, and what the vector export turns into paths and
+// placed bitmaps. colour names the screen colour of what follows (the
+// band has no colour). Texts are anchored as records hold them (pb_text,
+// pb_text16); char8 is one 8 x 8 cell at its top-left (the zone marks).
+// line returns 1 when the line was visible, which decides the zone marks.
+struct PbSink {
+    virtual ~PbSink() = default;
+    virtual void begin_record(const uint8_t* /*rec*/) {}
+    virtual void colour(uint8_t /*colour*/) {}
+    virtual int line(int x1, int y1, int x2, int y2, int dashed) = 0;
+    virtual void box(int x1, int y1, int x2, int y2) = 0;
+    virtual void image(int x, int y, const uint8_t* image) = 0;
+    virtual void char8(int x, int y, uint8_t code) = 0;
+    virtual void text(int x, int y, const uint8_t* counted, bool vertical) = 0;
+    virtual void text16(int x, int y, const uint8_t* counted) = 0;
+    // True when a w x h image at (x, y) would not be drawn at all.
+    virtual bool outside(int /*x*/, int /*y*/, int /*w*/, int /*h*/) { return false; }
+};
+// Frame (unless PRINT_NO_FRAME), then every live record in store order.
+void pb_draw_sheet(PbSink& sink);
+
+// The whole sheet as a landscape print at normal size sees it: selects the
+// landscape layout and renders fill after fill, handing every sheet row
+// from the top, (sheet_max_x + 7) / 8 bytes, to put. Stops at the first
+// non-zero result of put and returns it; 0 when every row was taken. The
+// band buffer (pb_buffer) must be allocated.
+int pb_sheet_rows(int (*put)(void* context, const uint8_t* row, int bytes), void* context);
+
 // ---- primitives, in band coordinates, clipped to pb_clip, OR-ing ink ----
 // The line primitives return 1 when something was visible, else 0.
 int16_t pb_line(int x1, int y1, int x2, int y2, int dashed);

@@ -24,40 +24,33 @@ void bid_header(int width, int height, char out[BID_HEADER_BYTES]) {
     for (int i = 0; i < BID_HEADER_BYTES; ++i) out[i] = text[i];
 }
 
-namespace {
+int bid_write_file(const char* path) {
+    SafeFile out;
+    if (!pb_buffer || out.open(path) != 0) return -103;
+    char header[BID_HEADER_BYTES];
+    bid_header(sheet_max_x + 1, sheet_max_y + 1, header);
+    if (safe_put(out.f, header, BID_HEADER_BYTES) != 0) return -106;
 
-int write_failed(SafeFile& out) {
-    out.discard();
-    hit_any_key("File write error.");
-    return 1;
+    const int r = pb_sheet_rows(
+        [](void* f, const uint8_t* row, int bytes) {
+            return safe_put(static_cast<std::FILE*>(f), row, static_cast<std::size_t>(bytes));
+        },
+        out.f);
+    if (r != 0) return -106;
+    if (out.finish() != 0 || out.commit() != 0) return -106;
+    return 0;
 }
 
-}  // namespace
-
 int bid_write(const char* path) {
-    SafeFile out;
-    if (!pb_buffer || out.open(path) != 0) {
+    const int r = bid_write_file(path);
+    if (r == -103) {
         hit_any_key("File open error.");
         return -103;
     }
-    char header[BID_HEADER_BYTES];
-    bid_header(sheet_max_x + 1, sheet_max_y + 1, header);
-    if (safe_put(out.f, header, BID_HEADER_BYTES) != 0) return write_failed(out);
-
-    pb_set_layout(false);
-    const int row = (sheet_max_x + 7) / 8;
-    while (pb_band_top < sheet_max_y) {
-        if (pb_band_top + pb_strips * PB_STRIP_ROWS > sheet_max_y)
-            pb_clip.bottom = int16_t(sheet_max_y - pb_band_top);
-        pb_render_fill();
-        const uint8_t* p = pb_origin;
-        for (int i = 0; i < pb_strips * PB_STRIP_ROWS && pb_band_top <= sheet_max_y; ++i) {
-            if (safe_put(out.f, p, static_cast<std::size_t>(row)) != 0) return write_failed(out);
-            p += pb_row_bytes;
-            pb_band_top = int16_t(pb_band_top + 1);
-        }
+    if (r != 0) {
+        hit_any_key("File write error.");
+        return 1;
     }
-    if (out.finish() != 0 || out.commit() != 0) return write_failed(out);
     return 0;
 }
 

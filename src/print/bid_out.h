@@ -37,3 +37,6 @@ void bid_header(int width, int height, char out[BID_HEADER_BYTES]);
 // written, 1 a write failed ("File write error."), -103 it cannot be
 // created ("File open error.").
 int bid_write(const char* path);
+// The same without a word to the user: 0, -103 (cannot be created) or
+// -106 (a write failed; nothing is left at path).
+int bid_write_file(const char* path);

@@ -80,7 +80,18 @@ int ask_yes_no(const char* question) {
     }
 }
 
+namespace {
+void (*message_sink)(const char*) = nullptr;
+}  // namespace
+
+void ui_set_message_sink(void (*sink)(const char* message)) { message_sink = sink; }
+
 int hit_any_key(const char* message) {
+    if (message_sink) {
+        message_sink(message);
+        log_line(message);
+        return EV_KEY;
+    }
     {
         WholeScreenClip clip;
         message_row(message);
@@ -96,6 +107,11 @@ int hit_any_key(const char* message) {
 }
 
 void flash_message(const char* message) {
+    if (message_sink) {
+        message_sink(message);
+        log_line(message);
+        return;
+    }
     WholeScreenClip clip;
     message_row(message);
     in_beep();

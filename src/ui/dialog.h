@@ -19,6 +19,11 @@ int hit_any_key(const char* message);
 // Message in the item row for ERROR_DISPLAY_TIME ms; beeps and logs.
 void flash_message(const char* message);
 
+// Batch runs with nobody at the screen (the export): while a sink is set,
+// hit_any_key and flash_message hand their message to it (and to the error
+// log) instead of showing it, and neither waits. nullptr shows them again.
+void ui_set_message_sink(void (*sink)(const char* message));
+
 // "ERROR:%d  %s" on the standard error stream (before graphics).
 void console_error(int code, const char* message);
 

@@ -112,6 +112,35 @@ TEST_F(Kw98Runs, DrawingsPinFilesAndPrintoutsAreKwats) {
     EXPECT_NE(file("98", "COPY.KW2"), file("98", "EXAMPLE.KW2")) << "the part was placed";
 }
 
+TEST_F(Kw98Runs, ExportsAreKwatsInItsColours) {
+    for (const char* sub : {"at", "98"}) {
+        cfg(sub, "");
+        const std::string prog = std::string(sub) == "at" ? "./kwat" : "./kw98";
+        for (const char* out : {"E.BID", "Z.png"}) {
+            const std::string zoom = std::string(out) == "Z.png" ? " --zoom 1" : "";
+            ChildRun r = run_in((dir / sub).string(), prog + " --export " + out + zoom + " EXAMPLE.KW2");
+            ASSERT_EQ(r.status, 0) << sub << " " << out << ": " << r.err;
+        }
+    }
+    const std::string bid = file("at", "E.BID");
+    EXPECT_GT(bid.size(), 1000u);
+    EXPECT_TRUE(bid == file("98", "E.BID"));
+    // The zoomed picture is put together from the screen: kwat's colours
+    // without their bright bit.
+    const Shot at = shot("at", "Z.png"), n98 = shot("98", "Z.png");
+    ASSERT_TRUE(at.ok && n98.ok);
+    ASSERT_EQ(n98.w, at.w);
+    ASSERT_EQ(n98.h, at.h);
+    int bad = 0, ink = 0;
+    for (int y = 0; y < at.h; ++y)
+        for (int x = 0; x < at.w; ++x) {
+            bad += n98.at(x, y) != (at.at(x, y) & 7);
+            ink += n98.at(x, y) != 0;
+        }
+    EXPECT_EQ(bad, 0);
+    EXPECT_GT(ink, 2000);
+}
+
 TEST_F(Kw98Runs, TheSvgaRowIsAlwaysDisabled) {
     cfg("98", "SVGA_800X600\n");
     // Option > Display: Down twice to SVGA and Enter on it change nothing.

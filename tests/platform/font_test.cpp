@@ -187,6 +187,56 @@ TEST_F(Font16Test, AbsentFileOrOtherSizesGiveNoService) {
     EXPECT_EQ(g[0] & g[31], 0xFF);
 }
 
+// The file is indexed at the first glyph asked for: a file out of code order
+// is found all the same, and of two lines for one code the later one holds.
+TEST_F(VideoTest, Font16FileOutOfOrderTheLaterLineWins) {
+    const std::string path = temp_path("kw16order.hex");
+    {
+        std::ofstream f(path);
+        f << "3042:" << std::string(64, '0') << "\n"
+          << "0041:FF000000000000000000000000000000\n"
+          << "0030:000000000000000000000000000000FF\n"
+          << "0041:00FF0000000000000000000000000000\n";
+    }
+    font16_set_path(path);
+    font_open();
+    ASSERT_TRUE(font_service_present());
+    uint8_t g[32];
+    EXPECT_EQ(font_get_char16('0', g), 0);
+    EXPECT_EQ(g[15], 0xFF);
+    EXPECT_EQ(font_get_char16('A', g), 0);
+    EXPECT_EQ(g[0], 0x00);
+    EXPECT_EQ(g[1], 0xFF);
+    EXPECT_EQ(font_get_kanji16(0x82A0, g), 0);
+    EXPECT_EQ(g[0] | g[31], 0x00);
+    EXPECT_EQ(font_get_char16('B', g), 1);
+    std::remove(path.c_str());
+}
+
+// The query reads only the start of the file; past it, the index decides:
+// a long file without a glyph line offers no service, one whose first glyph
+// comes late does.
+TEST_F(VideoTest, Font16GlyphsBeyondTheStartOfTheFile) {
+    const std::string path = temp_path("kw16late.hex");
+    for (bool glyph : {false, true}) {
+        SCOPED_TRACE(glyph ? "late glyph" : "no glyph");
+        {
+            std::ofstream f(path);
+            for (int i = 0; i < 600; ++i) f << "# comment\n";
+            if (glyph) f << "0041:00FF0000000000000000000000000000\n";
+        }
+        font16_set_path(path);
+        font_open();
+        EXPECT_EQ(font_service_present(), glyph);
+        if (glyph) {
+            uint8_t g[16];
+            EXPECT_EQ(font_get_char16('A', g), 0);
+            EXPECT_EQ(g[1], 0xFF);
+        }
+    }
+    std::remove(path.c_str());
+}
+
 TEST_F(VideoTest, SystemUnifontFileGivesJapaneseGlyphs) {
     if (!dos_exists(FONT16_DEFAULT_PATH)) GTEST_SKIP() << "no " << FONT16_DEFAULT_PATH;
     font16_set_path(FONT16_DEFAULT_PATH);

@@ -2,4 +2,4 @@
 #include "host/host.h"
 #include "app/kw_main.h"
 
-int main(int argc, char** argv) { return host_run(argc, argv, kw_main, HOST_PC98); }
+int main(int argc, char** argv) { return host_run(argc, argv, kw_main, HOST_PC98, kw_export); }
