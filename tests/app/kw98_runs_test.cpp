@@ -54,6 +54,19 @@ protected:
     Shot shot(const char* sub, const char* name) { return read_shot((dir / sub / name).string()); }
 };
 
+// Dots of rows 0 .. rows - 1 where kw98's picture is not kwat's colour
+// without its bright bit; *ink counts kw98's dots that are not black.
+int colour_mismatches(const Shot& at, const Shot& n98, int rows, int* ink) {
+    int bad = 0;
+    *ink = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < at.w; ++x) {
+            bad += n98.at(x, y) != (at.at(x, y) & 7);
+            *ink += n98.at(x, y) != 0;
+        }
+    return bad;
+}
+
 TEST_F(Kw98Runs, TheScreenIsKwatsPictureInEightColours) {
     cfg("at", "");
     cfg("98", "SVGA_800X600\n");   // accepted, and without effect
@@ -78,14 +91,9 @@ TEST_F(Kw98Runs, TheScreenIsKwatsPictureInEightColours) {
         const Shot at = shot("at", name), n98 = shot("98", name);
         ASSERT_TRUE(at.ok && n98.ok);
         // The menu area and the sheet down to the last row the shorter
-        // screen shows: each dot is kwat's colour without its bright bit.
-        int bad = 0, ink = 0;
-        for (int y = 0; y < 399; ++y)
-            for (int x = 0; x < 640; ++x) {
-                bad += n98.at(x, y) != (at.at(x, y) & 7);
-                ink += n98.at(x, y) != 0;
-            }
-        EXPECT_EQ(bad, 0);
+        // screen shows (its bottom row is the frame's).
+        int ink = 0;
+        EXPECT_EQ(colour_mismatches(at, n98, 399, &ink), 0);
         EXPECT_GT(ink, 2000);
     }
 }
@@ -131,13 +139,8 @@ TEST_F(Kw98Runs, ExportsAreKwatsInItsColours) {
     ASSERT_TRUE(at.ok && n98.ok);
     ASSERT_EQ(n98.w, at.w);
     ASSERT_EQ(n98.h, at.h);
-    int bad = 0, ink = 0;
-    for (int y = 0; y < at.h; ++y)
-        for (int x = 0; x < at.w; ++x) {
-            bad += n98.at(x, y) != (at.at(x, y) & 7);
-            ink += n98.at(x, y) != 0;
-        }
-    EXPECT_EQ(bad, 0);
+    int ink = 0;
+    EXPECT_EQ(colour_mismatches(at, n98, at.h, &ink), 0);
     EXPECT_GT(ink, 2000);
 }
 
