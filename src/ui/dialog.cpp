@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/arena.h"
@@ -29,13 +30,16 @@ constexpr const char* LOG_NAME = "KW2.$ER";
 
 std::FILE* log_file = nullptr;
 
-
+// Room in 8-dot cells: the menu area is x 0..511, and hit_any_key puts
+// "Hit any key." 20 dots after its message.
+constexpr int ROW_CHARS = 64;
+constexpr int HIT_ANY_KEY_CHARS = (512 - 20) / 8 - 12;
 
 // The message row shared by hit_any_key and flash_message.
-void message_row(const char* message) {
+void message_row(const std::string& message) {
     gr_fill_box(0, 10, 511, 19, 0, 0);
     gr_set_color(15);
-    gr_text8(0, 10, message, ROP_SET);
+    gr_text8(0, 10, message.c_str(), ROP_SET);
 }
 
 void caret8(int x, int y) {
@@ -80,6 +84,29 @@ int ask_yes_no(const char* question) {
     }
 }
 
+std::string fit_text(const char* text, int chars) {
+    const std::string s = text ? text : "";
+    const int len = static_cast<int>(s.size());
+    if (len <= chars) return s;
+    static constexpr const char* MARK = "...";
+    if (chars <= 3) return std::string(MARK).substr(0, static_cast<std::size_t>(std::max(chars, 0)));
+    const int excess = len - chars;
+    const std::size_t open = s.find('"');
+    const std::size_t close = s.rfind('"');
+    if (open != std::string::npos && close > open &&
+        static_cast<int>(close - open - 1) >= excess + 3) {
+        // Keep the end of the name, where a file's own name is; a cut may
+        // not leave the trail byte of a double-byte character behind.
+        const std::size_t name = open + 1;
+        const std::size_t cut = name + static_cast<std::size_t>(excess + 3);
+        std::size_t from = name;
+        while (from < cut)
+            from += (sjis_lead(static_cast<uint8_t>(s[from])) && from + 1 < close) ? 2 : 1;
+        return s.substr(0, name) + MARK + s.substr(from);
+    }
+    return MARK + s.substr(static_cast<std::size_t>(len - (chars - 3)));
+}
+
 namespace {
 void (*message_sink)(const char*) = nullptr;
 }  // namespace
@@ -94,8 +121,9 @@ int hit_any_key(const char* message) {
     }
     {
         WholeScreenClip clip;
-        message_row(message);
-        gr_text8(static_cast<int16_t>(8 * std::strlen(message) + 20), 10, "Hit any key.", ROP_SET);
+        const std::string shown = fit_text(message, HIT_ANY_KEY_CHARS);
+        message_row(shown);
+        gr_text8(static_cast<int16_t>(8 * shown.size() + 20), 10, "Hit any key.", ROP_SET);
     }
     in_beep();
     log_line(message);
@@ -113,7 +141,7 @@ void flash_message(const char* message) {
         return;
     }
     WholeScreenClip clip;
-    message_row(message);
+    message_row(fit_text(message, ROW_CHARS));
     in_beep();
     log_line(message);
     clock_delay_ms(static_cast<uint32_t>(ERROR_DISPLAY_TIME));
@@ -126,22 +154,34 @@ void console_error(int code, const char* message) {
     con_error(line);
 }
 
-int text_input(int x, int y, int max_len, char* buffer) {
-    if (max_len < 1 || max_len > TEXT_MAX) return 0;
-    int n = static_cast<int>(std::strlen(buffer));
-    if (n > max_len) return 0;
+namespace {
 
-    std::array<char, TEXT_MAX + 1> kept{};
-    std::memcpy(kept.data(), buffer, static_cast<size_t>(n) + 1);
+// The single-byte line editor behind text_input and text_input_field. The
+// field is width cells and the caret's cell after them; a text longer than
+// the field shows "..." and its last width - 3 characters, so the caret and
+// the characters typed stay in view.
+int edit_line(int x, int y, int width, int max_len, char* buffer) {
+    int n = static_cast<int>(std::strlen(buffer));
+    const std::string kept(buffer, static_cast<std::size_t>(n));
     if (text_upper_mode)
         for (int i = 0; i < n; ++i) buffer[i] = ascii_upper(buffer[i]);
 
+    auto cell = [&](int i) { return static_cast<int16_t>(x + 8 * i); };
+    auto caret_x = [&] { return n > width ? cell(width) : cell(n); };
+    auto draw_field = [&] {
+        gr_fill_box(cell(0), static_cast<int16_t>(y), cell(width), static_cast<int16_t>(y + 9), 0, 0);
+        if (n > width) {
+            gr_text8(cell(0), static_cast<int16_t>(y), "...", ROP_SET);
+            gr_text8(cell(3), static_cast<int16_t>(y), buffer + n - (width - 3), ROP_SET);
+        } else {
+            gr_text8(cell(0), static_cast<int16_t>(y), buffer, ROP_SET);
+        }
+        caret8(caret_x(), y);
+    };
+
     WholeScreenClip clip;
     gr_set_color(15);
-    gr_fill_box(static_cast<int16_t>(x), static_cast<int16_t>(y),
-                static_cast<int16_t>(x + 8 * max_len), static_cast<int16_t>(y + 9), 0, 0);
-    gr_text8(static_cast<int16_t>(x), static_cast<int16_t>(y), buffer, ROP_SET);
-    caret8(x + 8 * n, y);
+    draw_field();
 
     for (;;) {
         InputEvent ev{};
@@ -150,24 +190,30 @@ int text_input(int x, int y, int max_len, char* buffer) {
         const uint8_t c = ev.key;
         if (c == KEY_ENTER) {
             buffer[n] = 0;
-            gr_erase8(static_cast<int16_t>(x + 8 * n), static_cast<int16_t>(y));
+            gr_erase8(caret_x(), static_cast<int16_t>(y));
             return 0;
         }
         if (c == KEY_ESCAPE) {
-            std::memcpy(buffer, kept.data(), std::strlen(kept.data()) + 1);
-            gr_erase8(static_cast<int16_t>(x + 8 * n), static_cast<int16_t>(y));
+            std::memcpy(buffer, kept.c_str(), kept.size() + 1);
+            gr_erase8(caret_x(), static_cast<int16_t>(y));
             return (flags & EV_SHIFT) ? -2 : -1;
         }
         if (c == KEY_BACKSPACE) {
             if (n == 0) continue;
-            gr_erase8(static_cast<int16_t>(x + 8 * n), static_cast<int16_t>(y));
             int keep = (flags & EV_SHIFT) ? 0 : n - 1;
+            if (n > width) {
+                n = keep;
+                buffer[n] = 0;
+                draw_field();
+                continue;
+            }
+            gr_erase8(cell(n), static_cast<int16_t>(y));
             while (n > keep) {
                 --n;
-                gr_erase8(static_cast<int16_t>(x + 8 * n), static_cast<int16_t>(y));
+                gr_erase8(cell(n), static_cast<int16_t>(y));
             }
             buffer[n] = 0;
-            caret8(x + 8 * n, y);
+            caret8(cell(n), y);
             continue;
         }
         if (c < 32 || c > 126) continue;
@@ -175,24 +221,46 @@ int text_input(int x, int y, int max_len, char* buffer) {
         if (text_digits_mode && (c < '0' || c > '9')) continue;
         char ch = static_cast<char>(c);
         if (text_upper_mode) ch = ascii_upper(ch);
-        gr_erase8(static_cast<int16_t>(x + 8 * n), static_cast<int16_t>(y));
         buffer[n] = ch;
         buffer[n + 1] = 0;
-        gr_char8(static_cast<int16_t>(x + 8 * n), static_cast<int16_t>(y), static_cast<uint8_t>(ch),
-                 ROP_SET);
+        if (n + 1 > width) {
+            ++n;
+            draw_field();
+            continue;
+        }
+        gr_erase8(cell(n), static_cast<int16_t>(y));
+        gr_char8(cell(n), static_cast<int16_t>(y), static_cast<uint8_t>(ch), ROP_SET);
         ++n;
-        caret8(x + 8 * n, y);
+        caret8(cell(n), y);
     }
 }
 
+}  // namespace
+
+int text_input(int x, int y, int max_len, char* buffer) {
+    if (max_len < 1 || max_len > TEXT_MAX) return 0;
+    if (std::strlen(buffer) > static_cast<std::size_t>(max_len)) return 0;
+    return edit_line(x, y, max_len, max_len, buffer);
+}
+
+int text_input_field(int x, int y, int width, int max_len, char* buffer) {
+    if (width < 4 || width > TEXT_MAX || max_len < width) return 0;
+    if (std::strlen(buffer) > static_cast<std::size_t>(max_len)) return 0;
+    return edit_line(x, y, width, max_len, buffer);
+}
+
+// A longer name than the field (a path given on the command line) is shown
+// by its end and may be edited up to its own length; other names are held
+// to the field's 40 characters.
 int ask_file_name(const char* title, std::string& text) {
     constexpr int FIELD = 40;    // characters typed for a file name
     constexpr int FIELD_X = 80;  // after "filename? "
     menu_bar(false, title, 0, nullptr, nullptr);
     prompt_line("filename? ");
-    std::vector<char> buf(std::max<std::size_t>(FIELD, text.size()) + 1, 0);
+    const std::size_t max_len = std::max<std::size_t>(FIELD, text.size());
+    std::vector<char> buf(max_len + 1, 0);
     std::memcpy(buf.data(), text.data(), text.size());
-    int r = text_input(FIELD_X, 10, FIELD, buf.data());
+    int r = text_input_field(FIELD_X, 10, FIELD, static_cast<int>(max_len), buf.data());
     if (r < 0) return r;
     text = buf.data();
     return 0;

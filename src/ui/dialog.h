@@ -12,6 +12,12 @@
 // Y returns 0, N returns 1, Escape -1, Shift+Escape -2.
 int ask_yes_no(const char* question);
 
+// Prompts and messages stay inside x 0..511. fit_text gives text as it
+// fits in the given number of 8-dot cells: a longer text loses the start
+// of its quoted name (the first to the last '"'), marked with "...", or
+// else its own start. The error log keeps the whole text.
+std::string fit_text(const char* text, int chars);
+
 // Message in the item row followed by "Hit any key."; beeps, logs, waits for
 // a key or mouse button and returns that event's flags.
 int hit_any_key(const char* message);
@@ -38,13 +44,20 @@ extern bool text_digits_mode;
 // than max_len, returns 0 at once.
 int text_input(int x, int y, int max_len, char* buffer);
 
+// The same editor in a field of width (4..64) cells for a text of up to
+// max_len (at least width) characters; a longer text is shown by its end
+// after "...". Used where a text may be longer than its field (file names).
+int text_input_field(int x, int y, int width, int max_len, char* buffer);
+
 // The same with the 16-dot font for text that may hold Shift JIS pairs;
 // max_bytes counts bytes (buffer holds max_bytes + 1).
 int kanji_input(int x, int y, int max_bytes, char* buffer);
 
 // The file-name question of Load, Save, Bid_out and Add_library: the title
 // in the menu bar, "filename? " in the item row and a 40-character field
-// holding text at first. 0 with text replaced by what was typed, or -1 / -2.
+// holding text at first; a longer text is shown by its end and may be
+// edited up to its own length. 0 with text replaced by what was typed, or
+// -1 / -2.
 int ask_file_name(const char* title, std::string& text);
 
 // Edits a non-negative decimal number in place within min..max; asks again

@@ -7,6 +7,7 @@
 #include "base/arena.h"
 #include "platform/gr.h"
 #include "platform/input.h"
+#include "ui/dialog.h"
 #include "ui/screen_clip.h"
 #include "ui/ui_keys.h"
 #include "view/view.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr int BAR_RIGHT = 511;
+constexpr int BAR_CHARS = (BAR_RIGHT + 1) / 8;
 
 bool item_enabled(const int16_t* enabled, int i) { return !enabled || enabled[i] != 0; }
 
@@ -79,7 +81,7 @@ void menu_bar(bool main_menu, const char* title, int n, const char* const* items
               const int16_t* enabled) {
     WholeScreenClip clip;
     gr_fill_box(0, 0, BAR_RIGHT, 19, 0, 0);
-    if (title) text_in(0, 0, title, main_menu ? 14 : 15);
+    if (title) text_in(0, 0, fit_text(title, BAR_CHARS).c_str(), main_menu ? 14 : 15);
     int x = 0;
     for (int i = 0; i < n; ++i) {
         text_in(x, 10, items[i], item_enabled(enabled, i) ? 15 : 9);
@@ -90,7 +92,7 @@ void menu_bar(bool main_menu, const char* title, int n, const char* const* items
 void prompt_line(const char* text) {
     WholeScreenClip clip;
     gr_fill_box(0, 10, BAR_RIGHT, 19, 0, 0);
-    if (text) text_in(0, 10, text, 15);
+    if (text) text_in(0, 10, fit_text(text, BAR_CHARS).c_str(), 15);
 }
 
 void list_frame(int left, int top, int right, int bottom) {

@@ -16,6 +16,7 @@
 
 #include "../support/kwat_run.h"
 #include "machine/pcat/vga.h"
+#include "platform/font.h"
 
 namespace fs = std::filesystem;
 
@@ -41,6 +42,49 @@ protected:
     }
 };
 
+// Where the frame of a sheet of w x h dots lies on a 640 x 480 screen at
+// zoom 0 with the sheet's top-left dot at the window's top-left (screen
+// row 20): a double line along each edge, the inner one 10 dots in and
+// 9 dots short of the far edges; zone letters A, B, ... along the top and
+// bottom and digits 1, 2, ... along the sides every 200 dots from 90.
+// Worked out from those rules alone; edges beyond the screen are left out.
+struct FrameShape {
+    std::vector<uint8_t> ink;  // 1 where the frame or a mark is drawn
+    explicit FrameShape(int w, int h) : ink(640 * 480, 0) {
+        const int mx = w - 1, my = h - 1;
+        auto dot = [&](int x, int y) {
+            if (x >= 0 && x < 640 && y >= 0 && y + 20 < 480) ink[size_t((y + 20) * 640 + x)] = 1;
+        };
+        for (int x = 0; x <= mx; ++x) dot(x, 0), dot(x, my);
+        for (int x = 10; x <= mx - 9; ++x) dot(x, 10), dot(x, my - 9);
+        for (int y = 0; y <= my; ++y) dot(0, y), dot(mx, y);
+        for (int y = 10; y <= my - 9; ++y) dot(10, y), dot(mx - 9, y);
+        auto mark = [&](int x, int y, char c) {
+            for (int r = 0; r < 8; ++r)
+                for (int b = 0; b < 8; ++b)
+                    if (font8_table[size_t(c) * 8 + size_t(r)] & (0x80 >> b)) dot(x + b, y + 1 + r);
+        };
+        int k = 0;
+        for (int x = 90; x < mx - 10; x += 200, ++k) mark(x, 0, char('A' + k)), mark(x, my - 10, char('A' + k));
+        k = 0;
+        for (int y = 90; y < my - 10; y += 200, ++k)
+            mark(2, y, char('0' + (k + 1) % 10)), mark(mx - 8, y, char('0' + (k + 1) % 10));
+    }
+};
+
+// Pixels of the sheet area (rows 20..479) that are not as the frame of an
+// empty sheet says, outside the 16 x 16 box of the sheet cursor's arrow
+// whose tip is at (ax, ay).
+int frame_mismatches(const Shot& s, const FrameShape& f, int ax, int ay) {
+    int bad = 0;
+    for (int y = 20; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            if (x >= ax && x < ax + 16 && y >= ay && y < ay + 16) continue;
+            bad += s.at(x, y) != (f.ink[size_t(y * 640 + x)] ? 15 : 0);
+        }
+    return bad;
+}
+
 size_t occurrences(const std::string& s, const std::string& what) {
     size_t n = 0;
     for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
@@ -62,9 +106,13 @@ TEST_F(Editor, StartsShowsTheMainMenuAndQuits) {
     EXPECT_TRUE(s.text(0, 0, MAIN_TITLE, 14));
     EXPECT_TRUE(s.text(0, 10, "Attribute  File  Get  Place  Edit  Zoom  Option", 15));
     EXPECT_TRUE(s.text(512, 10, "64000 byte free", 15));
-    // The empty sheet: its frame in COL_FRAME and no wires.
+    // The empty 1600 x 1200 sheet from its top-left corner: its frame in
+    // COL_FRAME and nothing else but the arrow at the cursor (320, 230).
     EXPECT_GT(s.count(15, 0, 20, 639, 479), 1000);
     EXPECT_EQ(s.count(10, 0, 20, 639, 479), 0);
+    EXPECT_EQ(frame_mismatches(s, FrameShape(1600, 1200), 320, 250), 0);
+    EXPECT_GT(s.count(0, 320, 250, 335, 265), 0) << "the arrow leaves background in its box";
+    EXPECT_LT(s.count(0, 320, 250, 335, 265), 256) << "the arrow is drawn";
 }
 
 TEST_F(Editor, GetIsOfferedOnlyWithALibrary) {
@@ -86,12 +134,21 @@ TEST_F(Editor, CommandLineLoadsOneDataFile) {
     EXPECT_GT(s1.count(10, 0, 20, 639, 479), 100) << "wires drawn";
     EXPECT_GT(s1.count(14, 0, 20, 639, 479), 100) << "parts drawn";
     EXPECT_FALSE(s1.text(512, 10, "64000 byte free", 15));
+    // The same drawing loaded through File > Load gives the same sheet and
+    // status lines.
+    ChildRun menu = run("F L S-BS \"example\" Enter shot menu.png" + QUIT);
+    EXPECT_EQ(menu.status, 0);
+    Shot sm = shot("menu.png");
+    EXPECT_TRUE(sm.same_area(s1, 0, 20, 639, 479)) << "sheet";
+    EXPECT_TRUE(sm.same_area(s1, 512, 0, 639, 19)) << "status lines";
 
     ChildRun two = run("shot two.png" + QUIT, "EXAMPLE.KW2 OTHER.KW2");
     EXPECT_EQ(two.status, 0);
     Shot s2 = shot("two.png");
     EXPECT_EQ(s2.count(10, 0, 20, 639, 479), 0) << "two arguments: empty sheet";
     EXPECT_TRUE(s2.text(512, 10, "64000 byte free", 15));
+    ChildRun none = run("shot none.png" + QUIT);
+    EXPECT_TRUE(s2.same_area(shot("none.png"), 0, 0, 639, 479)) << "as started without a file";
 }
 
 // s in the text screen's row (8 x 16 cells, the ROM font's glyphs one row
@@ -168,6 +225,9 @@ TEST_F(Editor, UnknownKeywordsWarnOnceAndGoOn) {
     Shot s = shot("s.png");
     EXPECT_EQ(s.at(639, 419), 15);
     EXPECT_EQ(s.count(15, 0, 420, 639, 479), 0);
+    // The whole frame is on the screen, all four sides with their marks;
+    // the cursor starts at (320, 230).
+    EXPECT_EQ(frame_mismatches(s, FrameShape(640, 400), 320, 250), 0);
 }
 
 TEST_F(Editor, MainListEnterEscapeRestoresTheSheet) {
@@ -202,6 +262,18 @@ TEST_F(Editor, ZoomMenuChangesTheViewAndItsFlags) {
     EXPECT_TRUE(m2.text(32, 10, "Out", 9));
     EXPECT_FALSE(m1.same_area(m0, 0, 20, 639, 479)) << "zoomed out";
     EXPECT_FALSE(m2.same_area(m1, 0, 20, 639, 479));
+    // The 1600 x 1200 sheet's frame, two and five dots to a pixel from the
+    // sheet's top-left corner: at 1/2 its top and left lines (rows 20 and
+    // 25, columns 0 and 5) run off the screen; at 1/5 the whole frame shows,
+    // its outer line on columns 0 and 319 and rows 20 and 259, the inner
+    // one on columns 2 and 318 and rows 22 and 258.
+    EXPECT_TRUE(m1.all(15, 0, 20, 639, 20) && m1.all(15, 5, 25, 639, 25));
+    EXPECT_TRUE(m1.all(15, 0, 20, 0, 479) && m1.all(15, 5, 25, 5, 479));
+    EXPECT_TRUE(m2.all(15, 0, 20, 319, 20) && m2.all(15, 0, 259, 319, 259));
+    EXPECT_TRUE(m2.all(15, 0, 20, 0, 259) && m2.all(15, 319, 20, 319, 259));
+    EXPECT_TRUE(m2.all(15, 2, 22, 318, 22) && m2.all(15, 2, 258, 318, 258));
+    EXPECT_TRUE(m2.all(15, 2, 22, 2, 258) && m2.all(15, 318, 22, 318, 258));
+    EXPECT_TRUE(m2.all(0, 320, 20, 639, 479) && m2.all(0, 0, 260, 319, 479)) << "nothing outside";
     // O at zoom 2 does nothing; i zooms back in.
     EXPECT_TRUE(shot("back1.png").same_area(m1, 0, 20, 639, 479));
     // From the list: "Out" again.

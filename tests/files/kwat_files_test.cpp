@@ -100,9 +100,24 @@ TEST_F(KwatFiles, SavingOverAnExistingFileAsksAndKeepsABackupWhenConfigured) {
 
 TEST_F(KwatFiles, ALoadedFileOfAnotherExtensionIsSavedUnderTheDataExtension) {
     write_bytes(dir / "plan.dat", example);
-    ASSERT_EQ(run("F L S-BS \"plan.dat\" Enter F S shot offer.png Enter" + QUIT), 0);
+    ASSERT_EQ(run("F L S-BS \"plan.dat\" Enter shot loaded.png F S shot offer.png Enter" + QUIT), 0);
     EXPECT_TRUE(shot("offer.png").text(80, 10, "PLAN.KW2", 15));
     EXPECT_EQ(bytes_of(dir / "PLAN.KW2"), example);
+    // The loaded drawing is drawn as a fresh start on the same bytes draws it.
+    ASSERT_EQ(run("shot fresh.png" + QUIT, "EXAMPLE"), 0);
+    Shot loaded = shot("loaded.png"), fresh = shot("fresh.png");
+    ASSERT_TRUE(loaded.ok && fresh.ok);
+    EXPECT_TRUE(loaded.same_area(fresh, 0, 20, 639, 479)) << "sheet";
+    EXPECT_TRUE(loaded.same_area(fresh, 512, 0, 639, 19)) << "status lines";
+}
+
+TEST_F(KwatFiles, InitLeavesTheScreenOfAFreshStart) {
+    ASSERT_EQ(run("F I y shot init.png" + QUIT, "EXAMPLE"), 0);
+    ASSERT_EQ(run("shot fresh.png" + QUIT), 0);
+    Shot init = shot("init.png"), fresh = shot("fresh.png");
+    ASSERT_TRUE(init.ok && fresh.ok);
+    EXPECT_TRUE(init.same_area(fresh, 0, 0, 639, 479));
+    EXPECT_TRUE(init.text(512, 10, "64000 byte free", 15));
 }
 
 TEST_F(KwatFiles, APatternMatchingNothingChangesNothing) {
@@ -161,6 +176,51 @@ TEST_F(KwatFiles, SavingWhereNoFileCanBeCreatedSaysSo) {
     Shot s = shot("err.png");
     EXPECT_TRUE(s.text(0, 10, m, 15));
     EXPECT_TRUE(s.text(8 * int(m.size()) + 20, 10, "Hit any key.", 15));
+}
+
+TEST_F(KwatFiles, ALongPathFromTheCommandLineIsShownByItsEndAndStaysInTheMenuArea) {
+    const fs::path sub = dir / "a-directory-with-a-name-long-enough-to-scroll";
+    fs::create_directories(sub);
+    write_bytes(sub / "BOARD.KW2", example);
+    std::string up = (sub / "BOARD.KW2").string();
+    for (char& c : up) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+    ASSERT_GT(up.size(), 64u);
+    auto tail = [&up](std::size_t n) { return up.substr(up.size() - n); };
+
+    // Save offers the loaded name: "..." and its last 37 characters in the
+    // 40-character field; Enter keeps it and the overwrite question cuts
+    // the name to fit the title row. The status lines at x 512.. stay.
+    ASSERT_EQ(run("shot start.png F S shot field.png Enter shot ask.png y" + QUIT, up), 0);
+    Shot start = shot("start.png"), field = shot("field.png"), ask = shot("ask.png");
+    ASSERT_TRUE(start.ok && field.ok && ask.ok);
+    EXPECT_TRUE(field.text(0, 0, "Save", 15));
+    EXPECT_TRUE(field.text(0, 10, "filename? ..." + tail(37), 15));
+    EXPECT_EQ(field.cell(80 + 8 * 40, 10, 0x7F), 15) << "caret after the field's last character";
+    const std::string after = "\" exists : Overwrite OK?";
+    EXPECT_TRUE(ask.text(0, 0, "File \"..." + tail(64 - 6 - 3 - after.size()) + after, 15));
+    for (const Shot* s : {&field, &ask}) {
+        EXPECT_TRUE(s->same_area(start, 512, 0, 639, 19)) << "status lines intact";
+        EXPECT_TRUE(s->same_area(start, 0, 20, 639, 479)) << "sheet untouched";
+    }
+    EXPECT_EQ(bytes_of(sub / "BOARD.KW2"), example);
+
+    // The name can be changed: its file part is replaced in the field.
+    ASSERT_EQ(run("F S BS*9 \"other\" shot typed.png Enter" + QUIT, up), 0);
+    const std::string other = up.substr(0, up.size() - 9) + "OTHER";
+    EXPECT_TRUE(shot("typed.png").text(80, 10, "..." + other.substr(other.size() - 37), 15));
+    EXPECT_EQ(bytes_of(sub / "OTHER.KW2"), example);
+
+    // A message naming the path keeps "Hit any key." inside x 0..511.
+    const std::string gone = up.substr(0, up.size() - 9) + "GONE.KW2";
+    ASSERT_EQ(run("shot msg.png Space" + QUIT, gone), 0);
+    Shot msg = shot("msg.png");
+    const std::string before = "Can not open \"...", end = "\".";
+    const std::string m = before + gone.substr(gone.size() - (49 - before.size() - end.size())) + end;
+    EXPECT_TRUE(msg.text(0, 10, m, 15));
+    EXPECT_TRUE(msg.text(8 * 49 + 20, 10, "Hit any key.", 15));
+    // Nothing was loaded: the same position, all the store free.
+    EXPECT_TRUE(msg.same_area(start, 512, 0, 639, 9)) << "position line intact";
+    EXPECT_TRUE(msg.text(512, 10, "64000 byte free", 15));
 }
 
 // A headless run has no terminal to give a shell (the unit tests run the

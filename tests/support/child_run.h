@@ -86,6 +86,10 @@ struct Shot {
             for (int x = x1; x <= x2; ++x) n += at(x, y) == colour;
         return n;
     }
+    // Every pixel of the rectangle has the colour.
+    bool all(int colour, int x1, int y1, int x2, int y2) const {
+        return count(colour, x1, y1, x2, y2) == (x2 - x1 + 1) * (y2 - y1 + 1);
+    }
     bool same_area(const Shot& o, int x1, int y1, int x2, int y2) const {
         for (int y = y1; y <= y2; ++y)
             for (int x = x1; x <= x2; ++x)

@@ -153,6 +153,86 @@ TEST_F(Dialog, TextInputRefusesBadSizesAtOnce) {
     EXPECT_FALSE(ran_dry()) << "no key was read";
 }
 
+TEST(FitText, LongTextsLoseTheStartOfTheirQuotedName) {
+    const std::string path = "/TMP/A-RATHER-LONG-DIRECTORY-NAME/SUB/DRAWING.KW2";
+    struct Case {
+        const char* name;
+        std::string text;
+        int chars;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"fits", "Quit OK?", 8, "Quit OK?"},
+        {"quoted name cut from the left", "Can not open \"" + path + "\".", 40,
+         "Can not open \"...-NAME/SUB/DRAWING.KW2\"."},
+        {"the question keeps its end", "File \"" + path + "\" exists : Overwrite OK?", 64,
+         "File \"...-DIRECTORY-NAME/SUB/DRAWING.KW2\" exists : Overwrite OK?"},
+        // 81h 40h is one double-byte character: a cut between its bytes
+        // takes the whole character.
+        {"no lone trail byte", "\"abcde\x81\x40" "fgh\"", 9, "\"...fgh\""},
+        {"no quotes: the end of the text", path, 20, "...E/SUB/DRAWING.KW2"},
+        {"name too short to cut", "\"ab\" and a long tail of words", 12, "... of words"},
+        {"no room but for the mark", "Quit OK?", 2, ".."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string got = fit_text(c.text.c_str(), c.chars);
+        EXPECT_EQ(got, c.want);
+        EXPECT_LE(got.size(), static_cast<size_t>(c.chars));
+    }
+}
+
+TEST_F(Dialog, LongMessagesStayInTheMenuArea) {
+    const std::string path(70, 'N');
+    const std::string m = "Can not open \"" + path + ".KW2\".";
+    type({key_char(' ')});
+    hit_any_key(m.c_str());
+    const std::string shown = fit_text(m.c_str(), 49);
+    ASSERT_EQ(shown.size(), 49u);
+    EXPECT_TRUE(text_at(0, 10, shown, 15));
+    EXPECT_TRUE(text_at(8 * 49 + 20, 10, "Hit any key.", 15));
+    EXPECT_TRUE(blank(512, 0, 639, 19));
+
+    const std::string q = "File \"" + path + ".KW2\" exists : Overwrite OK?";
+    type({key_char('n')});
+    EXPECT_EQ(ask_yes_no(q.c_str()), 1);
+    EXPECT_TRUE(text_at(0, 0, fit_text(q.c_str(), 64), 15));
+    EXPECT_TRUE(blank(512, 0, 639, 19));
+}
+
+TEST_F(Dialog, TextInputFieldShowsALongTextByItsEnd) {
+    // 40 cells at x 80 for a 60-character name: "..." and its last 37.
+    const std::string name = "/HOME/SOMEONE/A/DEEP/TREE/OF/DRAWINGS/FOR/THE/BOARD/MAIN.KW2";
+    ASSERT_EQ(name.size(), 60u);
+    auto tail = [](const std::string& s) { return "..." + s.substr(s.size() - 37); };
+    auto field_is = [](const std::string& shown, int caret_cell) {
+        EXPECT_TRUE(text_at(80, 10, shown, 15)) << shown;
+        EXPECT_EQ(cell_colour(80 + 8 * caret_cell, 10, 0x7F), 15) << "caret";
+        EXPECT_TRUE(blank(80 + 8 * caret_cell + 8, 10, 639, 19)) << "nothing past the field";
+    };
+    const std::string cut = name.substr(0, 52);  // without "MAIN.KW2"
+    std::vector<TypedKey> keys = {peek([&] { field_is(tail(name), 40); })};
+    for (int i = 0; i < 8; ++i) keys.push_back(key(KK_BS));
+    keys.push_back(peek([&] { field_is(tail(cut), 40); }));
+    for (TypedKey k : keys_text("io.kw2")) keys.push_back(k);
+    keys.push_back(peek([&] { field_is(tail(cut + "IO.KW2"), 40); }));
+    for (TypedKey k : keys_text("xyz")) keys.push_back(k);  // full at 60: no Z
+    keys.push_back(enter());
+    type(keys);
+    std::string buf = name;
+    text_upper_mode = true;
+    EXPECT_EQ(text_input_field(80, 10, 40, 60, buf.data()), 0);
+    EXPECT_EQ(std::string(buf.c_str()), cut + "IO.KW2XY");
+
+    // Shortened to the field's width, the text is shown whole again.
+    buf = std::string(42, 'A');
+    type({key(KK_BS), key(KK_BS), peek([&] { field_is(std::string(40, 'A'), 40); }),
+          key(KK_BS), peek([&] { field_is(std::string(39, 'A'), 39); }), esc()});
+    EXPECT_EQ(text_input_field(80, 10, 40, 42, buf.data()), -1);
+    EXPECT_EQ(buf, std::string(42, 'A')) << "Escape restores";
+    EXPECT_FALSE(ran_dry());
+}
+
 TEST_F(Dialog, NumberInputAsksAgainOutsideTheRange) {
     int16_t v = 2048;
     type({peek([] { EXPECT_TRUE(text_at(100, 10, "2048", 15)); }),
@@ -269,10 +349,13 @@ TEST_F(ErrorLog, MessagesGoToTheLogWhenEnabled) {
     type({key_char(' ')});
     hit_any_key("first");
     flash_message("second");
+    // A message cut to fit the screen is logged whole.
+    const std::string longer = "Not found \"" + std::string(80, 'P') + "\".";
+    flash_message(longer.c_str());
     log_close();
     std::ifstream in("KW2.$ER");
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(all, "first\nsecond\n");
+    EXPECT_EQ(all, "first\nsecond\n" + longer + "\n");
 }
 
 TEST_F(ErrorLog, NoLogWithoutTheSetting) {

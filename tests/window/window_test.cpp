@@ -158,7 +158,7 @@ TEST(Window, ExampleZoomsOutAndInUnderXvfb) {
     if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
     fs::path dir = window_dir("zoom");
 
-    std::ofstream(dir / "ref.txt") << "Z O shot h1.png I shot h0.png Esc F Q y\n";
+    std::ofstream(dir / "ref.txt") << "shot hs.png Z O shot h1.png I shot h0.png Esc F Q y\n";
     ASSERT_EQ(sh(dir, "./kwat --headless --script ref.txt EXAMPLE.KW2 >/dev/null 2>&1"), 0);
 
     ASSERT_EQ(run_window(dir,
@@ -176,6 +176,18 @@ TEST(Window, ExampleZoomsOutAndInUnderXvfb) {
     EXPECT_EQ(differing_pixels(dir, "w1.png", "h1.png"), 0) << "zoomed out";
     EXPECT_EQ(differing_pixels(dir, "w0.png", "h0.png"), 0) << "zoomed back in";
     EXPECT_GT(differing_pixels(dir, "w1.png", "h0.png"), 1000) << "the two zoom levels differ";
+
+    // The headless screens themselves: zoomed back in, the sheet is the one
+    // shown at start; zoomed out, two dots make a pixel, so the 1600 x 1200
+    // sheet's frame from its top-left corner has its lines on rows 20 and
+    // 25 and columns 0 and 5, and no zone marks between them.
+    Shot hs = read_shot((dir / "hs.png").string()), h0 = read_shot((dir / "h0.png").string()),
+         h1 = read_shot((dir / "h1.png").string());
+    ASSERT_TRUE(hs.ok && h0.ok && h1.ok);
+    EXPECT_TRUE(h0.same_area(hs, 0, 20, 639, 479)) << "zoomed back in";
+    EXPECT_TRUE(h1.all(15, 0, 20, 639, 20) && h1.all(15, 5, 25, 639, 25)) << "top lines";
+    EXPECT_TRUE(h1.all(15, 0, 20, 0, 479) && h1.all(15, 5, 25, 5, 479)) << "left lines";
+    EXPECT_TRUE(h1.all(0, 1, 21, 639, 24) && h1.all(0, 1, 21, 4, 479)) << "nothing between them";
     if (!HasFailure()) fs::remove_all(dir);
 }
 
