@@ -14,6 +14,7 @@
 #include "machine/dosfs.h"
 #include "machine/font16.h"
 #include "machine/host_hooks.h"
+#include "machine/pc98/pc98_machine.h"
 #include "machine/pcat/pcat_machine.h"
 #ifdef KW_HAVE_SDL
 #include "host/sdl_host.h"
@@ -170,8 +171,8 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
         std::fprintf(stderr, "%s: --zoom and --mono go with --export\n", argv[0]);
         return 2;
     }
-    // One machine model so far; the PC-9801 will be chosen here.
-    if (machine == HOST_PCAT) host_use_machine(pcat_machine());
+    host_use_machine(machine == HOST_PC98 ? pc98_machine() : pcat_machine());
+    const std::string program_name = machine == HOST_PC98 ? "kw98" : "kwat";
     const MachineIo& m = host_machine();
     m.screen_reset();
     m.screen_allow_hires(!o.no_svga);
@@ -181,7 +182,8 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
         if (f)
             std::fclose(f);
         else if (!o.font16.empty())
-            con_error(("kwat: cannot read the font \"" + o.font16 + "\"; 16-dot text uses the 8 x 8 glyphs\n").c_str());
+            con_error((program_name + ": cannot read the font \"" + o.font16 +
+                       "\"; 16-dot text uses the 8 x 8 glyphs\n").c_str());
     }
     for (int n = 0; n < m.printer_channels && n < int(o.printer.size()); ++n)
         m.printer_set_path(n, o.printer[static_cast<std::size_t>(n)]);
@@ -235,6 +237,7 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
     SdlOptions so;
     so.scale = o.scale;
     so.final_shot = o.screenshot;
+    so.program = program_name;
     if (sdl_start(so) != 0) return 1;
     int status = program(argc, argv);
     con_end_line();

@@ -4,9 +4,9 @@
 // Host options begin with "--" and are removed before the program sees its
 // arguments: --export OUT [--zoom N] [--mono], --headless, --script FILE ("-" = standard input; implies
 // --headless), --screenshot FILE, --scale N, --no-svga, --font16 PATH, and
-// --beep-log FILE (headless), and "--" to end them. The machine model is
-// the PC/AT; a PC-9801 model (kw98) will choose its own machine and screen
-// here. SIGINT, SIGTERM and SIGHUP end the run at the program's next poll of
+// --beep-log FILE (headless), and "--" to end them. The program's main
+// names the machine model (kwat the PC/AT, kw98 the PC-9801); options and
+// scripts are the same for both. SIGINT, SIGTERM and SIGHUP end the run at the program's next poll of
 // input, with 128 + the signal (host_hooks.h).
 #pragma once
 
@@ -17,7 +17,7 @@
 
 enum HostMachine {
     HOST_PCAT,
-    // HOST_PC98: the second machine model, not built yet.
+    HOST_PC98,
 };
 
 struct HostOptions {
