@@ -13,7 +13,7 @@
 #include "base/settings.h"
 #include "full_sheet.h"
 #include "machine/pcat/keyboard_bios.h"
-#include "machine/pcat/printer_port.h"
+#include "machine/printer_port.h"
 #include "print/band.h"
 #include "print/bid_out.h"
 #include "print/print_out.h"

@@ -29,7 +29,7 @@
 #include "machine/dosfs.h"
 #include "machine/host_hooks.h"
 #include "machine/pcat/keyboard_bios.h"
-#include "machine/pcat/mouse_driver.h"
+#include "machine/mouse_driver.h"
 #include "base/arena.h"
 #include "model/store.h"
 #include "platform/gr.h"

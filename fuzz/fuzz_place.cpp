@@ -20,7 +20,7 @@
 #include "machine/host_hooks.h"
 #include "base/arena.h"
 #include "machine/pcat/keyboard_bios.h"
-#include "machine/pcat/mouse_driver.h"
+#include "machine/mouse_driver.h"
 #include "model/store.h"
 #include "platform/gr.h"
 #include "platform/input.h"

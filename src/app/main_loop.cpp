@@ -104,6 +104,8 @@ void main_loop(const char* title) {
         }
         if (key == KEY_ESCAPE) {
             if (!(flags & EV_SHIFT)) {
+                // Whatever an input front end left on a text screen goes too.
+                gr_text_screen_off();
                 cursor_hide();
                 redraw_all();
                 cursor_show();
@@ -154,6 +156,8 @@ int kw_main(int argc, char** argv) {
     gr_text8(100, 150, banner.data(), ROP_SET);
     clock_delay_ms(BANNER_MS);
 
+    mouse_set_dialect(MOUSE_DIALECT == MOUSE_DIALECT_MS ? MOUSE_DIALECT_MICROSOFT
+                                                        : MOUSE_DIALECT_NEC_DRIVER);
     mouse_open();
     std::array<char, 64> title{};
     std::snprintf(title.data(), title.size(), "\x7F\x7F\x7F\x7F\x7F  %s %s  \x7F\x7F\x7F\x7F\x7F",

@@ -16,6 +16,7 @@
 #include "machine/dosfs.h"
 #include "machine/font16.h"
 #include "machine/host_hooks.h"
+#include "machine/pc98/pc98_machine.h"
 #include "machine/pcat/pcat_machine.h"
 #ifdef KW_HAVE_SDL
 #include "host/sdl_host.h"
@@ -66,13 +67,13 @@ const char* const HOST_HELP_OPTIONS =
     "KW.CFG is read from the first of these directories that holds one:\n";
 
 // The help names the directories this very program would search.
-std::string host_help_text() {
+std::string host_help_text(const char* name) {
     std::string text = HOST_HELP_OPTIONS;
     for (const std::string& d : config_search_dirs(dos_program_dir()))
         text += "  " + (d.empty() ? std::string("(the current directory)") : d) + "\n";
     text +=
         "Libraries named in KW.CFG are looked for relative to the current directory,\n"
-        "and else in the directory of that KW.CFG. See kwat(1) and kw.cfg(5).\n";
+        "and else in the directory of that KW.CFG. See " + std::string(name) + "(1) and kw.cfg(5).\n";
     return text;
 }
 
@@ -203,8 +204,10 @@ int export_request(int argc, char** argv, const HostOptions& o, const MachineIo&
 
 int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine machine,
              HostExporter exporter) {
-    const std::string help = host_help_text();
-    const CliProgram cli = {"kwat", "kwat [host options] [DATAFILE]", help.c_str()};
+    const char* const name = machine == HOST_PC98 ? "kw98" : "kwat";
+    const std::string help = host_help_text(name);
+    const std::string usage = std::string(name) + " [host options] [DATAFILE]";
+    const CliProgram cli = {name, usage.c_str(), help.c_str()};
     HostOptions o;
     std::string error;
     if (host_parse_options(argc, argv, o, error) != 0) return cli_bad_usage(cli, error);
@@ -220,8 +223,8 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
         std::fprintf(stderr, "%s: --zoom and --mono go with --export\n", argv[0]);
         return 2;
     }
-    // One machine model so far; the PC-9801 will be chosen here.
-    if (machine == HOST_PCAT) host_use_machine(pcat_machine());
+    host_use_machine(machine == HOST_PC98 ? pc98_machine() : pcat_machine());
+    const std::string program_name = name;
     const MachineIo& m = host_machine();
     m.screen_reset();
     m.screen_allow_hires(!o.no_svga);
@@ -231,7 +234,8 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
         if (f)
             std::fclose(f);
         else if (!o.font16.empty())
-            con_error(("kwat: cannot read the font \"" + o.font16 + "\"; 16-dot text uses the 8 x 8 glyphs\n").c_str());
+            con_error((program_name + ": cannot read the font \"" + o.font16 +
+                       "\"; 16-dot text uses the 8 x 8 glyphs\n").c_str());
     }
     for (int n = 0; n < m.printer_channels && n < int(o.printer.size()); ++n)
         m.printer_set_path(n, o.printer[static_cast<std::size_t>(n)]);
@@ -285,6 +289,7 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
     SdlOptions so;
     so.scale = o.scale;
     so.final_shot = o.screenshot;
+    so.program = program_name;
     if (sdl_start(so) != 0) return 1;
     int status = program(argc, argv);
     con_end_line();

@@ -6,9 +6,9 @@
 // ("-" = standard input; implies --headless), --screenshot FILE, --scale N,
 // --no-svga, --font16 PATH, --printer N=PATH, --beep-log FILE (headless),
 // --help and --version, and "--" to end them. A bad option is one line, the
-// usage, and status 2. The machine model is
-// the PC/AT; a PC-9801 model (kw98) will choose its own machine and screen
-// here. SIGINT, SIGTERM and SIGHUP end the run at the program's next poll of
+// usage, and status 2. The program's main names the machine model (kwat the
+// PC/AT, kw98 the PC-9801); options and scripts are the same for both.
+// SIGINT, SIGTERM and SIGHUP end the run at the program's next poll of
 // input, with 128 + the signal (host_hooks.h).
 #pragma once
 
@@ -19,7 +19,7 @@
 
 enum HostMachine {
     HOST_PCAT,
-    // HOST_PC98: the second machine model, not built yet.
+    HOST_PC98,
 };
 
 struct HostOptions {

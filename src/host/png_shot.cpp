@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -17,13 +18,13 @@ using File = DosFile;
 }  // namespace
 
 int png_write_indexed(const std::string& path, int width, int height, const std::uint8_t* pixels,
-                      const PngPalette& palette) {
-    if (width <= 0 || height <= 0 || !pixels) return -1;
+                      const PngPalette& palette, int entries) {
+    if (width <= 0 || height <= 0 || !pixels || entries < 1 || entries > 16) return -1;
     File f(std::fopen(path.c_str(), "wb"));
     if (!f) return -1;
     std::array<PngRgb, 16> pal{};
     for (std::size_t i = 0; i < 16; ++i) pal[i] = {palette[i][0], palette[i][1], palette[i][2]};
-    PngOut* png = png_out_begin(f.get(), width, height, 8, pal.data(), 16);
+    PngOut* png = png_out_begin(f.get(), width, height, 8, pal.data(), entries);
     if (!png) return -1;
     for (int y = 0; y < height; ++y)
         png_out_row(png, pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
@@ -45,5 +46,5 @@ int png_write_screen(const std::string& path) {
     std::vector<std::uint8_t> idx(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     m.screen_to_index8(idx.data(), static_cast<std::size_t>(w));
     PngPalette pal = png_palette_of(m);
-    return png_write_indexed(path, w, h, idx.data(), pal);
+    return png_write_indexed(path, w, h, idx.data(), pal, std::min(m.palette_size, 16));
 }

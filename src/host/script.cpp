@@ -30,6 +30,10 @@ constexpr NamedKey named_keys[] = {
     {"F2", KK_F2},       {"F3", KK_F3},       {"F4", KK_F4},       {"F5", KK_F5},
     {"F6", KK_F6},       {"F7", KK_F7},       {"F8", KK_F8},       {"F9", KK_F9},
     {"F10", KK_F10},     {"F11", KK_F11},     {"F12", KK_F12},
+    // Keys of the PC-9801 keyboard; the PC/AT's gives nothing for them.
+    {"XFER", KK_XFER},   {"NFER", KK_NFER},   {"HELP", KK_HELP},   {"STOP", KK_STOP},
+    {"COPY", KK_COPY},   {"VF1", KK_VF1},     {"VF2", KK_VF2},     {"VF3", KK_VF3},
+    {"VF4", KK_VF4},     {"VF5", KK_VF5},
 };
 
 KbdKey find_named_key(std::string_view name) {

@@ -8,6 +8,8 @@
 //   P p 4 *       one printable character
 //   Enter Esc Space BS Tab Up Down Left Right Home End PgUp PgDn Ins Del
 //   F1..F12       named keys (names in any case)
+//   Xfer Nfer Help Stop Copy Vf1..Vf5
+//                 keys of the PC-9801 keyboard (kw98)
 //   S- C- A-      prefixes: Shift, Ctrl, Alt held (S-Esc, C-Left, C-a = 01h)
 //   KEY*N         repeats a key or text N times (Right*5)
 //   mouse DX DY   mouse motion of DX, DY driver pixels

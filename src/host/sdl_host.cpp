@@ -17,6 +17,7 @@
 #include "host/sjis.h"
 #include "host/window_icon.h"
 #include "machine/console.h"
+#include "machine/dos_chars.h"
 #include "machine/host_hooks.h"
 
 // With the leak checker linked in, the system libraries that SDL loads (X11,
@@ -40,6 +41,8 @@ struct NoLeakCheck {
 };
 
 SDL_Window* window = nullptr;
+std::string window_title = "KWAT";
+std::string program_name = "kwat";   // in messages on the terminal
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 SDL_AudioDeviceID audio = 0;
@@ -98,7 +101,7 @@ int scale_for(int w, int h) {
     if (!scale_warned) {
         SDL_Rect r{};
         SDL_GetDisplayUsableBounds(0, &r);
-        std::fprintf(stderr, "kwat: --scale %d does not fit the screen (%d x %d); using %d\n", scale_asked, r.w,
+        std::fprintf(stderr, "%s: --scale %d does not fit the screen (%d x %d); using %d\n", program_name.c_str(), scale_asked, r.w,
                      r.h, fit);
         scale_warned = true;
     }
@@ -125,7 +128,8 @@ void set_window_icon() {
 }
 
 void show_grab_in_title() {
-    if (window) SDL_SetWindowTitle(window, grabbed ? "KWAT - F12 releases the mouse" : "KWAT - click to take the mouse");
+    if (window)
+        SDL_SetWindowTitle(window, (window_title + (grabbed ? " - F12 releases the mouse" : " - click to take the mouse")).c_str());
 }
 
 void set_grab(bool on) {
@@ -321,7 +325,9 @@ void poll_keyboard(HostPoll why) {
     if (close_key_due && why != HOST_POLL_KEY && host_machine().key_count() == 0) {
         close_key_due = false;
         close_shift = true;
-        host_machine().key_push(0x1B, 0x01);
+        KbdPair esc{0x1B, 0x01};
+        host_machine().key_pair(KK_ESC, 0, &esc);
+        host_machine().key_push(esc.ch, esc.scan);
         host_request_quit();
     }
     update_shift();
@@ -489,7 +495,7 @@ void open_audio() {
     }
     if (audio == 0) {
         audio_missing = true;
-        std::fprintf(stderr, "kwat: no sound device (%s); beeps are silent\n", SDL_GetError());
+        std::fprintf(stderr, "%s: no sound device (%s); beeps are silent\n", program_name.c_str(), SDL_GetError());
         return;
     }
     audio_rate = have.freq;
@@ -514,7 +520,8 @@ int shot_from_window(const std::string& path) {
         for (int x = 0; x < tex_w; ++x) {
             std::uint32_t c = px[static_cast<std::size_t>((y0 + y * s) * ow + x0 + x * s)] & 0xFFFFFF;
             int found = -1;
-            for (int i = 0; i < 16 && found < 0; ++i) {
+            const int entries = std::min(host_machine().palette_size, 16);
+            for (int i = 0; i < entries && found < 0; ++i) {
                 const MachineRgb& v = host_machine().palette[i];
                 if (c == (static_cast<std::uint32_t>(v.r) << 16 | static_cast<std::uint32_t>(v.g) << 8 | v.b)) found = i;
             }
@@ -522,17 +529,21 @@ int shot_from_window(const std::string& path) {
             idx[static_cast<std::size_t>(y * tex_w + x)] = static_cast<std::uint8_t>(found);
         }
     }
-    return png_write_indexed(path, tex_w, tex_h, idx.data(), pal);
+    return png_write_indexed(path, tex_w, tex_h, idx.data(), pal,
+                             std::min(host_machine().palette_size, 16));
 }
 
 }  // namespace
 
 int sdl_start(const SdlOptions& options) {
+    program_name = options.program;
+    window_title.clear();
+    for (char c : program_name) window_title += ascii_upper(c);
     NoLeakCheck quiet;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C on the terminal still ends the run
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "kwat: cannot open a window (%s); --headless runs without one\n", SDL_GetError());
+        std::fprintf(stderr, "%s: cannot open a window (%s); --headless runs without one\n", program_name.c_str(), SDL_GetError());
         return -1;
     }
     // With no display SDL quietly falls back to a driver without a screen,
@@ -542,7 +553,7 @@ int sdl_start(const SdlOptions& options) {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && !(asked && *asked) &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        std::fprintf(stderr, "kwat: cannot open a window (no display); --headless runs without one\n");
+        std::fprintf(stderr, "%s: cannot open a window (no display); --headless runs without one\n", program_name.c_str());
         SDL_Quit();
         return -1;
     }
@@ -554,17 +565,17 @@ int sdl_start(const SdlOptions& options) {
     final_shot_path = options.final_shot;
     // Shown only once it holds a black screen: a window mapped before its
     // first picture shows whatever the window system fills it with.
-    window = SDL_CreateWindow("KWAT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host_machine().screen_width() * scale,
+    window = SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host_machine().screen_width() * scale,
                               host_machine().screen_height() * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window) {
-        std::fprintf(stderr, "kwat: cannot open a window (%s)\n", SDL_GetError());
+        std::fprintf(stderr, "%s: cannot open a window (%s)\n", program_name.c_str(), SDL_GetError());
         SDL_Quit();
         return -1;
     }
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
-        std::fprintf(stderr, "kwat: cannot draw in the window (%s)\n", SDL_GetError());
+        std::fprintf(stderr, "%s: cannot draw in the window (%s)\n", program_name.c_str(), SDL_GetError());
         SDL_DestroyWindow(window);
         window = nullptr;
         SDL_Quit();
@@ -602,7 +613,7 @@ int sdl_finish(int status) {
     int rc = status;
     if (!final_shot_path.empty() && window) {
         if (shot_from_window(final_shot_path) != 0) {
-            std::fprintf(stderr, "kwat: cannot write screenshot \"%s\"\n", final_shot_path.c_str());
+            std::fprintf(stderr, "%s: cannot write screenshot \"%s\"\n", program_name.c_str(), final_shot_path.c_str());
             if (rc == 0) rc = 1;
         }
     }

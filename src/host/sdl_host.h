@@ -1,4 +1,4 @@
-// The SDL2 window host: shows the emulated screen in the default VGA palette
+// The SDL2 window host: shows the emulated screen in the machine's palette
 // at the largest whole scale the (resizable) window holds, centred on black,
 // turns keys into BIOS pairs, text input into Shift JIS characters, mouse
 // motion into mickeys (relative mode while the window has focus; F12
@@ -16,6 +16,7 @@
 struct SdlOptions {
     int scale = 0;            // 0: the largest that fits the display
     std::string final_shot;   // written from the window's pixels at the end
+    std::string program = "kwat";  // in messages; the window's title in capitals
 };
 
 // Opens the window and installs the hooks. 0, or -1 (message on stderr)

@@ -1,6 +1,6 @@
 // The machine as a host sees it. Each machine model fills one MachineIo
-// with its own units (the PC/AT's in machine/pcat/pcat_machine.h; the
-// PC-9801 beside it later), and the hosts (window, headless run,
+// with its own units (the PC/AT's in machine/pcat/pcat_machine.h, the
+// PC-9801's in machine/pc98/pc98_machine.h), and the hosts (window, headless run,
 // screenshots) reach the machine only through it: the screen planes and
 // palette, the keyboard buffer, the mouse, the speaker and the printer
 // port. The program itself never sees this table; it programs the units.
@@ -10,28 +10,7 @@
 #include <cstdint>
 #include <string>
 
-// Shift state byte (BIOS data area 40:17h), as INT 16h AH=12h returns in AL.
-constexpr std::uint8_t KBD_RSHIFT = 0x01;
-constexpr std::uint8_t KBD_LSHIFT = 0x02;
-constexpr std::uint8_t KBD_CTRL = 0x04;
-constexpr std::uint8_t KBD_ALT = 0x08;
-
-// A key as read with INT 16h AH=10h: AL = character, AH = scan code.
-struct KbdPair {
-    std::uint8_t ch;
-    std::uint8_t scan;
-};
-
-// Keys that are not plain characters, by what the key cap says.
-enum KbdKey : std::uint8_t {
-    KK_NONE,
-    KK_ENTER, KK_PAD_ENTER, KK_ESC, KK_BS, KK_TAB, KK_SPACE,
-    KK_UP, KK_DOWN, KK_LEFT, KK_RIGHT,               // grey cursor keys
-    KK_PAD_UP, KK_PAD_DOWN, KK_PAD_LEFT, KK_PAD_RIGHT, // keypad, Num Lock off
-    KK_HOME, KK_END, KK_PGUP, KK_PGDN, KK_INS, KK_DEL, // grey keys
-    KK_F1, KK_F2, KK_F3, KK_F4, KK_F5, KK_F6, KK_F7, KK_F8, KK_F9, KK_F10,
-    KK_F11, KK_F12,
-};
+#include "machine/keys.h"
 
 // Mouse buttons as the driver reports them (BX of INT 33h AX=3).
 constexpr std::uint16_t MDRV_LEFT = 0x01;
@@ -55,7 +34,7 @@ struct MachineIo {
     // 0x00RRGGBB (rows pitch_pixels apart).
     void (*screen_to_index8)(std::uint8_t* out, std::size_t pitch);
     void (*screen_to_rgb32)(std::uint32_t* out, std::size_t pitch_pixels);
-    const MachineRgb* palette;  // the 16 colours of the indexes
+    const MachineRgb* palette;  // the colours of the indexes (16 or 8)
     int palette_size;
     // The text screen's teletype, where the DOS console's characters go.
     void (*screen_teletype)(std::uint8_t ch);

@@ -5,7 +5,7 @@
 // a colour, 8x8 text (upright and rotated), 16-dot Shift JIS text, saving a
 // screen rectangle and restoring it, moving a block of rows. Everything goes
 // straight into video memory. The view, the menus, the option screens and
-// the print preview call it; each machine back end (src/platform/pcat, later
+// the print preview call it; each machine back end (src/platform/pcat,
 // src/platform/pc98) implements it. The bit-image transforms and the two
 // clipping functions are pure and are also used by the hit tests and the
 // print bands.
@@ -32,13 +32,15 @@ struct ClipRect {
 constexpr uint16_t ROP_SET = 0;
 constexpr uint16_t ROP_XOR = 0x1800;
 
-// Screen geometry, set by gr_open: 639/479/80 or 799/599/100.
+// Screen geometry, set by gr_open: 639/479/80 or 799/599/100 (PC/AT),
+// 639/399/80 (PC-9801).
 extern int16_t scr_max_x;
 extern int16_t scr_max_y;
 extern int16_t scr_row_bytes;
 
 // 800x600 wanted (SVGA_800X600 and the display options set it; gr_open
-// clears it when the adapter refuses the mode and sets svga_failed).
+// clears it when the adapter refuses the mode and sets svga_failed; the
+// PC-9801 has no such mode, so there it is always refused).
 extern bool svga_requested;
 extern bool svga_failed;
 
@@ -85,7 +87,7 @@ void gr_put_bits(int16_t x, int16_t y, const uint8_t* rows, int16_t width, int16
 void gr_put_image(int16_t x, int16_t y, const uint8_t* image, uint8_t colour, uint16_t rop);
 
 // Saved area: 16-bit width (a multiple of 8), 16-bit height, plane count
-// (4 on the PC/AT), 0, then each plane's rows of width / 8 bytes.
+// (4 on the PC/AT, 3 on the PC-9801), 0, then each plane's rows of width / 8 bytes.
 // Screen-bounded; buffer_bytes is the size of the buffer. Returns 0 when
 // saved, -1 with the buffer untouched when the rectangle is not wholly on
 // the screen or its saved area (gr_save_bytes) does not fit the buffer.
@@ -93,11 +95,25 @@ int16_t gr_save_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* bu
                      std::size_t buffer_bytes);
 void gr_restore_area(int16_t x, int16_t y, const uint8_t* buffer);
 // Bytes a saved area of this rectangle needs: 6 + planes x rows x byte
-// columns (four planes on the PC/AT).
+// columns (four planes on the PC/AT, three on the PC-9801).
 std::size_t gr_save_bytes(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // Moves byte columns x1/8..x2/8 of rows y1..y2 so the top row lands on new_y
 // and clears the uncovered strip to colour 0. Not clipped.
 void gr_move_rows(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t new_y);
+
+// Room for the system's Japanese input front end during double-byte text
+// entry. On a machine whose front end writes its conversion line over the
+// bottom of the screen, the entry takes gr_ime_piece_bytes() bytes of
+// scratch memory (0: the machine needs none) and hands them to gr_ime_begin,
+// which saves the rows there, clears them and shows the text screen;
+// gr_ime_end puts them back. Without a piece (nullptr: none could be had)
+// the rows are left as they are, neither saved nor restored.
+uint16_t gr_ime_piece_bytes();
+void gr_ime_begin(uint8_t* piece);
+void gr_ime_end(const uint8_t* piece);
+// Hides the text screen (what the input front end left there), before the
+// main menu's Escape redraws the sheet. Nothing on a machine without one.
+void gr_text_screen_off();
 
 // 8x8 text in the current colour. A cell is 8 wide and 9 high: row y is the
 // overline row (bit 7 of the code draws it), rows y+1..y+8 the glyph.

@@ -8,7 +8,7 @@
 // KW.CFG) play back through the same stream; a wait step hands control to
 // the user until Enter. The readers never block and return the flags byte
 // (0 = nothing to report). The same interface is implemented by each machine
-// back end (src/platform/pcat, later src/platform/pc98).
+// back end (src/platform/pcat, src/platform/pc98).
 #pragma once
 
 #include <cstdint>
@@ -65,6 +65,12 @@ int mouse_open();
 void mouse_set_speed(int divisor);
 int mouse_get_speed();
 bool mouse_is_present();
+// The mouse driver's dialect on machines that know two (the PC-9801:
+// MOUSE_DIALECT_NEC, the default, or the Microsoft-compatible one); set
+// before mouse_open. Other machines ignore it.
+constexpr int MOUSE_DIALECT_NEC_DRIVER = 0;
+constexpr int MOUSE_DIALECT_MICROSOFT = 1;
+void mouse_set_dialect(int dialect);
 
 // Empties all 36 slots (start-up, before KW.CFG is read) and the playback
 // stack.

@@ -110,6 +110,8 @@ int export_png_zoom(const char* path, int zoom, const std::array<PngRgb, 16>& pa
             view_clip();
             redraw_all();
             gr_save_area(0, VIEW_TOP_ROW, scr_max_x, scr_max_y, saved.get(), saved_bytes);
+            // As many planes as the machine's saved area holds (4 or 3).
+            const int plane_count = std::min<int>(saved[4], 4);
             const uint8_t* planes = saved.get() + 6;
             for (int y = ty; y < std::min(ty + core_h, height); ++y) {
                 const size_t r = size_t(y - py0) * size_t(cols);
@@ -119,7 +121,7 @@ int export_png_zoom(const char* path, int zoom, const std::array<PngRgb, 16>& pa
                     const uint8_t bit = uint8_t(0x80 >> (sx & 7));
                     const size_t at = r + size_t(sx >> 3);
                     uint8_t c = 0;
-                    for (int p = 0; p < 4; ++p)
+                    for (int p = 0; p < plane_count; ++p)
                         if (planes[size_t(p) * plane + at] & bit) c = uint8_t(c | 1 << p);
                     dst[x >> 1] = uint8_t(dst[x >> 1] | ((x & 1) ? c : c << 4));
                 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/arena.h"
 #include "base/settings.h"
 #include "machine/clock.h"
 #include "machine/console.h"
@@ -298,10 +299,7 @@ void caret16(int cx, int y) {
     gr_char8(static_cast<int16_t>(cx), static_cast<int16_t>(y + 7), KEY_BLOCK, ROP_SET);
 }
 
-}  // namespace
-
-int kanji_input(int x, int y, int max_bytes, char* buffer) {
-    if (max_bytes < 1 || max_bytes > KANJI_MAX) return 0;
+int kanji_edit(int x, int y, int max_bytes, char* buffer) {
     int n = static_cast<int>(std::strlen(buffer));
     if (n > max_bytes) return 0;
 
@@ -394,6 +392,23 @@ int kanji_input(int x, int y, int max_bytes, char* buffer) {
         cx += 8;
         caret16(cx, y);
     }
+}
+
+}  // namespace
+
+int kanji_input(int x, int y, int max_bytes, char* buffer) {
+    if (max_bytes < 1 || max_bytes > KANJI_MAX) return 0;
+    if (static_cast<int>(std::strlen(buffer)) > max_bytes) return 0;
+    // The machine's input front end may need the bottom rows of the screen;
+    // they go into a scratch piece while the text is edited. Without a piece
+    // they stay as they are.
+    uint16_t bytes = gr_ime_piece_bytes();
+    uint8_t* piece = bytes ? arena_alloc(bytes) : nullptr;
+    gr_ime_begin(piece);
+    int r = kanji_edit(x, y, max_bytes, buffer);
+    gr_ime_end(piece);
+    if (piece) arena_release();
+    return r;
 }
 
 int number_input(int x, int y, int16_t& value, int min, int max) {

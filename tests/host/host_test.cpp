@@ -29,7 +29,7 @@
 #include "machine/console.h"
 #include "machine/host_hooks.h"
 #include "machine/pcat/keyboard_bios.h"
-#include "machine/pcat/mouse_driver.h"
+#include "machine/mouse_driver.h"
 #include "machine/pcat/vga.h"
 #include "platform/input.h"
 

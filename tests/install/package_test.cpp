@@ -62,9 +62,9 @@ TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
     for (std::string pkg; std::getline(owners, pkg); ++checked)
         EXPECT_NE(depends.find(pkg), std::string::npos) << pkg << " is needed but not in " << depends;
     EXPECT_GT(checked, 3);
-    for (const char* f : {"bin/kwat", "bin/lbmaker", "bin/lbdump", "bin/kwprint", "bin/kwnet", "share/kw/KW.CFG",
+    for (const char* f : {"bin/kwat", "bin/lbmaker", "bin/lbdump", "bin/kwprint", "bin/kwnet", "bin/kw98", "share/kw/KW.CFG",
                           "share/kw/EXAMPLE.KW2", "share/kw/TTL.LIB", "share/kw/CONN.LIB",
-                          "share/man/man1/kwat.1", "share/man/man1/kwnet.1", "share/man/man5/kw.cfg.5", "share/man/man5/kw2.5",
+                          "share/man/man1/kwat.1", "share/man/man1/kwnet.1", "share/man/man1/kw98.1", "share/man/man5/kw.cfg.5", "share/man/man5/kw2.5",
                           "share/man/man5/kwlib.5", "share/applications/kwat.desktop",
                           "share/icons/hicolor/32x32/apps/kwat.png"})
         EXPECT_TRUE(fs::exists(usr / f)) << f;
@@ -88,6 +88,14 @@ TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
     ASSERT_EQ(shot.h, want.h);
     EXPECT_TRUE(shot.same_area(want, 0, 0, shot.w - 1, shot.h - 1));
     EXPECT_GT(shot.count(14, 0, 0, shot.w - 1, shot.h - 1), 100) << "the example's parts are drawn";
+
+    // So does the PC-9801 editor.
+    r = run_in(work.string(), home + quoted(usr / "bin/kw98") + " --headless --screenshot shot98.png " +
+                                  quoted(usr / "share/kw/EXAMPLE.KW2"));
+    EXPECT_EQ(r.status, 3) << r.out << r.err;
+    EXPECT_NE(r.out.find("Reading  " + (usr / "share/kw/TTL.LIB").string()), std::string::npos) << r.out;
+    const Shot shot98 = read_shot((work / "shot98.png").string());
+    EXPECT_TRUE(shot98.ok && shot98.w == 640 && shot98.h == 400);
 
     // kwnet finds the same KW.CFG and libraries.
     r = run_in(work.string(), home + quoted(usr / "bin/kwnet") + " " + quoted(usr / "share/kw/EXAMPLE.KW2"));

@@ -1,7 +1,7 @@
 // The printer BIOS of the machine: channels as files appended job after
 // job, default names, not ready when the path cannot be opened, an I/O
 // error when a byte cannot be written.
-#include "machine/pcat/printer_port.h"
+#include "machine/printer_port.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -9,7 +9,7 @@
 #include "machine/clock.h"
 #include "machine/host_hooks.h"
 #include "machine/pcat/keyboard_bios.h"
-#include "machine/pcat/mouse_driver.h"
+#include "machine/mouse_driver.h"
 #include "machine/pcat/speaker.h"
 #include "base/arena.h"
 #include "platform/input.h"

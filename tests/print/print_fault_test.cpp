@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "base/settings.h"
-#include "machine/pcat/printer_port.h"
+#include "machine/printer_port.h"
 #include "print/print_out.h"
 #include "print_fixture.h"
 #include "../support/fault_walk.h"

@@ -15,7 +15,7 @@
 #include "base/settings.h"
 #include "library/library.h"
 #include "machine/host_hooks.h"
-#include "machine/pcat/printer_port.h"
+#include "machine/printer_port.h"
 #include "machine/safe_file.h"
 #include "model/store.h"
 #include "platform/font.h"

@@ -11,7 +11,7 @@
 #include "../view/view_fixture.h"
 #include "machine/pcat/vga.h"
 #include "base/settings.h"
-#include "machine/pcat/printer_port.h"
+#include "machine/printer_port.h"
 #include "print/print_out.h"
 #include "print_fixture.h"
 #include "view/view.h"

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,6 @@
 
 #include "../support/child_run.h"
 #include "../support/png_read.h"
-#include "machine/pcat/vga.h"
 
 namespace fs = std::filesystem;
 
@@ -37,14 +37,16 @@ std::vector<uint8_t> raw_rgb(const fs::path& dir, const std::string& png) {
 }
 
 // Pixels of the window capture that differ from the headless screenshot
-// turned into colours through the VGA palette; -1 when a file is unusable.
+// turned into colours through its own palette (the machine's); -1 when a
+// file is unusable.
 // The window capture may be larger than the screen: then the screen must
 // stand at the given whole scale, centred, on black.
 long differing_pixels(const fs::path& dir, const std::string& window_png, const std::string& headless_png,
                       int window_w = 0, int window_h = 0, int scale = 1) {
     int w = 0, h = 0;
     std::vector<uint8_t> idx;
-    if (png_read_indexed((dir / headless_png).string(), &w, &h, idx, nullptr) != 0) return -1;
+    std::vector<std::array<uint8_t, 3>> pal;
+    if (png_read_indexed((dir / headless_png).string(), &w, &h, idx, &pal) != 0 || pal.empty()) return -1;
     if (window_w == 0) {
         window_w = w;
         window_h = h;
@@ -57,9 +59,11 @@ long differing_pixels(const fs::path& dir, const std::string& window_png, const 
         for (int x = 0; x < window_w; ++x) {
             int sx = (x - x0) / scale, sy = (y - y0) / scale;
             bool inside = x >= x0 && y >= y0 && sx < w && sy < h;
-            const VgaRgb& c = inside ? vga_palette[idx[size_t(sy * w + sx)] & 15] : vga_palette[0];
+            const uint8_t i = inside ? idx[size_t(sy * w + sx)] : 0;
+            if (i >= pal.size()) return -1;
+            const std::array<uint8_t, 3>& c = pal[i];
             const uint8_t* p = &rgb[3 * (size_t(y) * size_t(window_w) + size_t(x))];
-            diff += p[0] != c.r || p[1] != c.g || p[2] != c.b;
+            diff += p[0] != c[0] || p[1] != c[1] || p[2] != c[2];
         }
     }
     return diff;
@@ -71,13 +75,13 @@ bool have_window_tools() {
     return true;
 }
 
-// A directory of its own with kwat and, unless bare, what a user finds
-// beside it (KW.CFG, the starter libraries, the example drawing).
-fs::path window_dir(const std::string& name, bool bare = false) {
+// A directory of its own with kwat (or kw98) and, unless bare, what a user
+// finds beside it (KW.CFG, the starter libraries, the example drawing).
+fs::path window_dir(const std::string& name, bool bare = false, const std::string& program = "kwat") {
     fs::path dir = fs::temp_directory_path() / ("kwwin_" + std::to_string(::getpid()) + "_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    fs::copy_file(fs::path(kw_bin_dir()) / "kwat", dir / "kwat");
+    fs::copy_file(fs::path(kw_bin_dir()) / program, dir / program);
     if (!bare)
         for (const char* f : {"KW.CFG", "EXAMPLE.KW2", "TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB"})
             fs::copy_file(fs::path(kw_bin_dir()) / f, dir / f);
@@ -91,15 +95,17 @@ fs::path window_dir(const std::string& name, bool bare = false) {
 //   close           closes the window as a window manager's button does
 // Returns the status of the whole script (90: no window, 91: kwat did not
 // end).
-int run_window(const fs::path& dir, const std::string& body) {
+int run_window(const fs::path& dir, const std::string& body, const std::string& program = "kwat") {
+    std::string title;
+    for (char c : program) title += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::ofstream(dir / "drive.sh") <<
         "#!/bin/sh\n"
         "start() {\n"
-        "  ./kwat \"$@\" </dev/null >out.txt 2>err.txt &\n"
+        "  ./" << program << " \"$@\" </dev/null >out.txt 2>err.txt &\n"
         "  pid=$!\n"
         "  win=\n"
         "  for i in $(seq 1 300); do\n"
-        "    win=$(xdotool search --onlyvisible --name '^KWAT' 2>/dev/null | head -n 1)\n"
+        "    win=$(xdotool search --onlyvisible --name '^" << title << "' 2>/dev/null | head -n 1)\n"
         "    [ -n \"$win\" ] && break\n"
         "    sleep 0.1\n"
         "  done\n"
@@ -284,6 +290,33 @@ TEST(Window, SizeScaleAndTitle) {
     EXPECT_EQ(slurp((dir / "title2.txt").string()), "KWAT - click to take the mouse\n");
     // 1000 x 760 holds the 640 x 480 screen once: drawn at scale 1, centred.
     EXPECT_EQ(differing_pixels(dir, "big.png", "main.png", 1000, 760, 1), 0);
+}
+
+// kw98 in its window: 640 x 400, its own title, the picture of its headless
+// run in the PC-9801's eight colours.
+TEST(Window, Kw98ShowsItsScreenInEightColours) {
+    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    fs::path dir = window_dir("kw98", false, "kw98");
+    std::ofstream(dir / "ref.txt") << "Z O shot h1.png Esc F Q y\n";
+    ASSERT_EQ(sh(dir, "./kw98 --headless --script ref.txt EXAMPLE.KW2 >/dev/null 2>&1"), 0);
+    ASSERT_EQ(run_window(dir,
+                         "SDL_AUDIODRIVER=dummy start --scale 1 EXAMPLE.KW2\n"
+                         "sleep 2\n"
+                         "xdotool getwindowgeometry --shell \"$win\" >geometry.txt\n"
+                         "xdotool getwindowname \"$win\" >title.txt\n"
+                         "keys z o\n"
+                         "import -window \"$win\" w1.png\n"
+                         "keys Escape f q y\n"
+                         "ends status.txt\n",
+                         "kw98"),
+              0)
+        << slurp((dir / "drive_err.txt").string());
+    EXPECT_EQ(status_in(dir, "status.txt"), 0);
+    std::string geometry = slurp((dir / "geometry.txt").string());
+    EXPECT_NE(geometry.find("WIDTH=640\nHEIGHT=400"), std::string::npos) << geometry;
+    EXPECT_EQ(slurp((dir / "title.txt").string()), "KW98 - F12 releases the mouse\n");
+    EXPECT_EQ(differing_pixels(dir, "w1.png", "h1.png"), 0);
+    if (!HasFailure()) fs::remove_all(dir);
 }
 
 // Console questions before the graphics screen opens show in the window,

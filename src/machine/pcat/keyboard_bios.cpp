@@ -3,20 +3,16 @@
 #include <array>
 
 #include "machine/host_hooks.h"
+#include "machine/key_ring.h"
 
 namespace {
 
-// The BIOS keyboard ring: 16 words, head == tail means empty, so 15 keys.
-std::array<KbdPair, KBD_BUFFER_KEYS + 1> ring{};
-int head = 0;
-int tail = 0;
+KeyRing ring;
 std::uint8_t shift_state = 0;
 
-bool empty() { return head == tail; }
+bool empty() { return ring.empty(); }
 
-void ask_host(HostPoll why) {
-    if (empty() && host_hooks().poll_keyboard) host_hooks().poll_keyboard(why);
-}
+void ask_host(HostPoll why) { key_ring_ask_host(ring, why); }
 
 // US layout: scan code of each printable character 20h..7Eh, and whether it
 // is typed with Shift.
@@ -91,40 +87,25 @@ std::uint8_t kbd_shift_state() {
 bool kbd_key_waiting(KbdPair* pair) {
     ask_host(HOST_POLL_KEY);
     if (empty()) return false;
-    if (pair) *pair = ring[static_cast<std::size_t>(head)];
+    if (pair) *pair = ring.front();
     return true;
 }
 
-KbdPair kbd_read_key() {
-    // Without a host nothing can ever arrive; answer "no key" rather than
-    // hang (only unit tests run without one).
-    while (empty()) {
-        if (!host_hooks().poll_keyboard) return KbdPair{0, 0};
-        host_hooks().poll_keyboard(HOST_POLL_WAIT);
-    }
-    KbdPair p = ring[static_cast<std::size_t>(head)];
-    head = (head + 1) % static_cast<int>(ring.size());
-    return p;
-}
+KbdPair kbd_read_key() { return key_ring_wait(ring); }
 
 bool kbd_push(std::uint8_t ch, std::uint8_t scan) {
-    int next = (tail + 1) % static_cast<int>(ring.size());
-    if (next == head) return false;
-    ring[static_cast<std::size_t>(tail)] = KbdPair{ch, scan};
-    tail = next;
-    return true;
+    return ring.push(KbdPair{ch, scan});
 }
 
 void kbd_set_shift(std::uint8_t state) { shift_state = state; }
 
 void kbd_clear() {
-    head = tail = 0;
+    ring.clear();
     shift_state = 0;
 }
 
 int kbd_count() {
-    int n = tail - head;
-    return n < 0 ? n + static_cast<int>(ring.size()) : n;
+    return ring.count();
 }
 
 bool kbd_key_pair(KbdKey key, std::uint8_t shift, KbdPair* out) {

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "machine/machine_io.h"
+#include "machine/keys.h"
 
 // The BIOS ring holds 16 words, one always free.
 constexpr int KBD_BUFFER_KEYS = 15;
@@ -33,7 +33,8 @@ void kbd_clear();          // empties the buffer and releases all modifiers
 int kbd_count();           // keys in the buffer
 
 // The pair an enhanced keyboard delivers for key with the modifiers in
-// shift (KBD_* bits). False when that combination delivers nothing.
+// shift (KBD_* bits). False when that combination delivers nothing (the
+// PC-9801's own keys among them).
 bool kbd_key_pair(KbdKey key, std::uint8_t shift, KbdPair* out);
 // The pair for a printable ASCII character 20h..7Eh typed on a US layout,
 // with Ctrl applied when shift has KBD_CTRL (C-a gives 01h) and Alt giving

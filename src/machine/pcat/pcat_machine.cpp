@@ -3,8 +3,8 @@
 #include <array>
 
 #include "machine/pcat/keyboard_bios.h"
-#include "machine/pcat/mouse_driver.h"
-#include "machine/pcat/printer_port.h"
+#include "machine/mouse_driver.h"
+#include "machine/printer_port.h"
 #include "machine/pcat/speaker.h"
 #include "machine/pcat/vga.h"
 

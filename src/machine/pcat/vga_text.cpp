@@ -5,6 +5,7 @@
 
 #include "machine/pcat/vga.h"
 #include "machine/pcat/vga_internal.h"
+#include "machine/teletype.h"
 
 extern const std::array<uint8_t, 256 * 14> vga_font14_table;
 
@@ -30,26 +31,13 @@ void vga_text_clear() {
 
 void vga_bios_teletype(uint8_t ch) {
     if (vga.mode != VGA_MODE_TEXT) return;
-    switch (ch) {
-        case '\r': vga.text_col = 0; break;
-        case '\n': ++vga.text_row; break;
-        case '\b':
-            if (vga.text_col > 0) --vga.text_col;
-            break;
-        case '\a': break;  // the console's bell sounds on the terminal
-        default:
-            vga.text[static_cast<std::size_t>(vga.text_row * VGA_TEXT_COLUMNS + vga.text_col)] =
-                static_cast<uint16_t>(TEXT_ATTR << 8 | ch);
-            if (++vga.text_col == VGA_TEXT_COLUMNS) {
-                vga.text_col = 0;
-                ++vga.text_row;
-            }
-            break;
-    }
-    if (vga.text_row == VGA_TEXT_ROWS) {
-        scroll_up();
-        vga.text_row = VGA_TEXT_ROWS - 1;
-    }
+    teletype_write(
+        vga.text_col, vga.text_row, VGA_TEXT_COLUMNS, VGA_TEXT_ROWS, ch,
+        [](int col, int row, uint8_t c) {
+            vga.text[static_cast<std::size_t>(row * VGA_TEXT_COLUMNS + col)] =
+                static_cast<uint16_t>(TEXT_ATTR << 8 | c);
+        },
+        scroll_up);
     ++vga.changes;
 }
 

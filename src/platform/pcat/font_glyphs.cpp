@@ -1,13 +1,8 @@
-// Font file reader and the 16-dot glyph source: the machine's font service
+// The 16-dot glyph source of the PC/AT: the machine's font service
 // when it offers both read routines, else the adapter's 8x14 ROM font and
 // solid blocks.
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <string>
 
-#include "machine/console.h"
-#include "machine/dosfs.h"
 #include "machine/font16.h"
 #include "machine/pcat/vga.h"
 #include "platform/font.h"
@@ -20,22 +15,6 @@ Font16Routine read_8x16 = nullptr;    // single-byte routine (INT 15h BX=0000h)
 const uint8_t* rom_font14 = nullptr;  // INT 10h AX=1130h BH=02h
 
 }  // namespace
-
-int16_t font_load_file(const char* path) {
-    std::unique_ptr<std::FILE, DosFileCloser> f(dos_open(path ? path : ""));
-    if (!f) {
-        std::string msg = "Can not open \"" + std::string(path ? path : "") + "\".\n";
-        con_error(msg.c_str());
-        return 1;
-    }
-    uint8_t block[FONT_FILE_BYTES];
-    if (std::fread(block, 1, sizeof block, f.get()) != sizeof block) {
-        con_error("Read error font file.\n");
-        return 1;
-    }
-    std::memcpy(&font8_table[FONT_FILE_FIRST * 8], block, sizeof block);
-    return 0;
-}
 
 void font_open() {
     read_16x16 = read_8x16 = nullptr;

@@ -1,19 +1,12 @@
-// PC/AT graphics device: clearing the screen, saved areas and moving rows.
+// PC/AT graphics device: clearing the screen, saved areas and copying rows.
 // These copy whole bytes of all four planes: read mode 0 with Read Map
 // Select to save, write mode 0 under the Map Mask to restore, and the write
 // mode 1 latch copy to clear and move.
-#include <utility>
 
 #include "platform/gr.h"
 #include "platform/pcat/gr_internal.h"
 
 namespace {
-
-inline void put16(uint8_t* p, int v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline int get16(const uint8_t* p) { return p[0] | p[1] << 8; }
 
 inline void seq_map_mask(uint8_t planes) {
     vga_out16(VGA_PORT_SEQ, static_cast<uint16_t>(0x02 | planes << 8));
@@ -21,12 +14,7 @@ inline void seq_map_mask(uint8_t planes) {
 
 }  // namespace
 
-std::size_t gr_save_bytes(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    return 6 + 4 * static_cast<std::size_t>(y2 - y1 + 1) *
-                   static_cast<std::size_t>((x2 >> 3) - (x1 >> 3) + 1);
-}
+const int gr_saved_planes = 4;
 
 void gr_clear_screen() {
     gr_colour_programme(0, ROP_SET);
@@ -39,34 +27,23 @@ void gr_clear_screen() {
 
 int16_t gr_save_area(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buffer,
                      std::size_t buffer_bytes) {
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    if (!buffer || x1 < 0 || y1 < 0 || x2 > scr_max_x || y2 > scr_max_y) return -1;
-    if (gr_save_bytes(x1, y1, x2, y2) > buffer_bytes) return -1;
-    int c1 = x1 >> 3, cols = (x2 >> 3) - c1 + 1, rows = y2 - y1 + 1;
-    put16(buffer, cols * 8);
-    put16(buffer + 2, rows);
-    buffer[4] = 4;
-    buffer[5] = 0;
+    SavedBlock b;
+    if (!gr_save_begin(x1, y1, x2, y2, buffer, buffer_bytes, b)) return -1;
     uint8_t* out = buffer + 6;
     gr_gc(5, 0);   // read mode 0: a read returns the plane named by Read Map Select
     for (uint8_t p = 0; p < 4; ++p) {
         gr_gc(4, p);
-        for (int y = y1; y <= y2; ++y) {
-            uint16_t off = gr_offset(c1 * 8, y);
-            for (int c = 0; c < cols; ++c) *out++ = vga_read(off++);
+        for (int y = b.y; y < b.y + b.rows; ++y) {
+            uint16_t off = gr_offset(b.col * 8, y);
+            for (int c = 0; c < b.cols; ++c) *out++ = vga_read(off++);
         }
     }
     return 0;
 }
 
 void gr_restore_area(int16_t x, int16_t y, const uint8_t* buffer) {
-    if (!buffer || buffer[4] != 4) return;
-    int cols = get16(buffer) / 8, rows = get16(buffer + 2);
-    int left = x & ~7;
-    if (cols == 0 || rows == 0 || x < 0 || y < 0 || left + cols * 8 - 1 > scr_max_x ||
-        y + rows - 1 > scr_max_y)
-        return;
+    SavedBlock b;
+    if (!buffer || buffer[4] != 4 || !gr_restore_begin(x, y, buffer, b)) return;
     gr_gc(5, 0);      // write mode 0
     gr_gc(1, 0);      // Enable Set/Reset: none, the data comes from the buffer
     gr_gc(0, 0);
@@ -78,34 +55,21 @@ void gr_restore_area(int16_t x, int16_t y, const uint8_t* buffer) {
     const uint8_t* in = buffer + 6;
     for (int p = 0; p < 4; ++p) {
         seq_map_mask(MASKS[p]);
-        for (int r = 0; r < rows; ++r) {
-            uint16_t off = gr_offset(left, y + r);
-            for (int c = 0; c < cols; ++c) vga_write(off++, *in++);
+        for (int r = 0; r < b.rows; ++r) {
+            uint16_t off = gr_offset(b.col * 8, b.y + r);
+            for (int c = 0; c < b.cols; ++c) vga_write(off++, *in++);
         }
     }
     seq_map_mask(0x0F);
 }
 
-void gr_move_rows(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t new_y) {
-    if (y1 == new_y) return;
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    int d = new_y > y1 ? new_y - y1 : y1 - new_y;
-    if (d == 0) return;   // corners given bottom first: the block is already there
-    int c1 = x1 >> 3, cols = (x2 >> 3) - c1 + 1;
-    gr_gc(5, 1);   // write mode 1: one read and one write move all four planes
-    auto copy_row = [&](int from, int to) {
-        uint16_t src = gr_offset(c1 * 8, from), dst = gr_offset(c1 * 8, to);
-        for (int c = 0; c < cols; ++c) {
-            (void)vga_read(src++);
-            vga_write(dst++, 0);
-        }
-    };
-    if (y1 < new_y) {
-        for (int r = y2; r >= y1; --r) copy_row(r, r + d);
-        gr_fill_box(x1, y1, x2, static_cast<int16_t>(new_y - 1), 0, 0);
-    } else {
-        for (int r = y1; r <= y2; ++r) copy_row(r, r - d);
-        gr_fill_box(x1, static_cast<int16_t>(y2 - d + 1), x2, y2, 0, 0);
+// Write mode 1: one read loads the four latches and one write stores them,
+// so each byte moves in all four planes at once.
+void gr_copy_row(int col, int cols, int from_y, int to_y) {
+    gr_gc(5, 1);
+    uint16_t src = gr_offset(col * 8, from_y), dst = gr_offset(col * 8, to_y);
+    for (int c = 0; c < cols; ++c) {
+        (void)vga_read(src++);
+        vga_write(dst++, 0);
     }
 }

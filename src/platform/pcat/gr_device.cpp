@@ -1,28 +1,12 @@
-// PC/AT graphics device: mode selection, geometry, the clip rectangle and
-// the current colour.
+// PC/AT graphics device: mode selection and the write-mode-3 colour
+// programme.
 #include "machine/pcat/vga.h"
 #include "platform/font.h"
 #include "platform/gr.h"
 #include "platform/pcat/gr_internal.h"
 
-int16_t scr_max_x = 639;
-int16_t scr_max_y = 479;
-int16_t scr_row_bytes = 80;
-bool svga_requested = false;
-bool svga_failed = false;
-
-ClipRect gr_clip{0, 0, 639, 479};
-uint8_t gr_colour = 15;
-uint8_t gr_background = 0;
-
 // The mode that was active before gr_open, put back by gr_close.
 static uint8_t gr_saved_mode = VGA_MODE_TEXT;
-
-static void set_geometry(int16_t width, int16_t height) {
-    scr_max_x = static_cast<int16_t>(width - 1);
-    scr_max_y = static_cast<int16_t>(height - 1);
-    scr_row_bytes = static_cast<int16_t>(width / 8);
-}
 
 void gr_open() {
     gr_saved_mode = vga_bios_get_mode();
@@ -37,10 +21,10 @@ void gr_open() {
         }
     }
     if (svga) {
-        set_geometry(800, 600);
+        gr_set_geometry(800, 600);
     } else {
         vga_bios_set_mode(VGA_MODE_640);
-        set_geometry(640, 480);
+        gr_set_geometry(640, 480);
     }
     gr_reset_clip();
     font_open();
@@ -52,23 +36,26 @@ void gr_close() {
     vga_bios_set_mode(gr_saved_mode);
 }
 
-void gr_reset_clip() { gr_clip = ClipRect{0, 0, scr_max_x, scr_max_y}; }
-
-static int16_t clamp_low(int16_t v, int16_t max) {
-    if (v < 0) return 0;
-    return v > max ? max : v;
+// Write mode 3 with set/reset: each byte written is the mask of pixels that
+// receive the colour through the raster operation.
+void gr_colour_programme(uint8_t colour, uint16_t rop) {
+    gr_gc(5, 3);                                   // Mode: write mode 3, read mode 0
+    gr_gc(1, 0x0F);                                // Enable Set/Reset: all planes
+    gr_gc(0, colour & 0x0F);                       // Set/Reset: the colour
+    vga_out16(VGA_PORT_GC, static_cast<uint16_t>(rop | 0x03));  // Function Select
+    gr_gc(8, 0xFF);                                // Bit Mask: all bits
 }
 
-void gr_set_clip(const ClipRect& r) {
-    ClipRect c;
-    c.left = clamp_low(r.left, scr_max_x);
-    c.right = r.right < c.left ? c.left : (r.right > scr_max_x ? scr_max_x : r.right);
-    c.top = clamp_low(r.top, scr_max_y);
-    c.bottom = r.bottom < c.top ? c.top : (r.bottom > scr_max_y ? scr_max_y : r.bottom);
-    gr_clip = c;
+// The read loads the latches with the old pixels, which the unmasked bits
+// and the exclusive-or need.
+void gr_put_mask(uint16_t offset, uint8_t mask) {
+    (void)vga_read(offset);
+    vga_write(offset, mask);
 }
 
-void gr_get_clip(ClipRect& r) { r = gr_clip; }
-
-void gr_set_color(uint8_t colour) { gr_colour = colour; }
-uint8_t gr_get_color() { return gr_colour; }
+// The PC/AT's text console is not on the graphics screen, so double-byte
+// entry needs no room for an input front end and no text screen is shown.
+uint16_t gr_ime_piece_bytes() { return 0; }
+void gr_ime_begin(uint8_t* piece) { (void)piece; }
+void gr_ime_end(const uint8_t* piece) { (void)piece; }
+void gr_text_screen_off() {}

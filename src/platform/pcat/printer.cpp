@@ -1,7 +1,7 @@
 // PC/AT printer port: INT 17h of the machine's BIOS.
 #include "platform/printer.h"
 
-#include "machine/pcat/printer_port.h"
+#include "machine/printer_port.h"
 
 std::uint8_t lpt_status(int channel) { return prn_bios_status(channel); }
 

@@ -1,10 +1,11 @@
-// PC/AT graphics device: 8x8 text (upright and rotated) and 16-dot text.
+// Graphics device, shared by the back ends: 8x8 text (upright and rotated)
+// and 16-dot text, drawn as masked byte writes (gr_backend.h).
 #include <array>
 
 #include "platform/font.h"
 #include "machine/dos_chars.h"
 #include "platform/gr.h"
-#include "platform/pcat/gr_internal.h"
+#include "platform/gr_backend.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "machine/pcat/printer_port.h"
+#include "machine/printer_port.h"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,7 @@
-// Mouse driver of the emulated PC/AT (the INT 33h calls the program uses).
+// Mouse driver of the emulated machines (the INT 33h calls the program uses).
+//
+// Both machines run the same driver state; the PC-9801's NEC driver answers
+// some calls in its own dialect (machine/pc98/nec_mouse.h) on top of it.
 //
 // The driver keeps an absolute position in its own pixels, clamped to the
 // ranges set by the program, and the button state. The hosts feed it motion

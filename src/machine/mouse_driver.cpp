@@ -1,4 +1,4 @@
-#include "machine/pcat/mouse_driver.h"
+#include "machine/mouse_driver.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,6 @@
-// PC/AT graphics device: pixels, lines, boxes, byte-column fills and 1-bit
-// rasters, all drawn with the write-mode-3 colour programme.
+// Graphics device, shared by the back ends: pixels, lines, boxes,
+// byte-column fills and 1-bit rasters, each a run of masked byte writes
+// through the back end's colour programme (gr_backend.h).
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -7,8 +8,8 @@
 
 #include "platform/gr.h"
 #include "platform/input.h"
+#include "platform/gr_backend.h"
 #include "platform/line_walk.h"
-#include "platform/pcat/gr_internal.h"
 
 int16_t gr_pixel(int16_t x, int16_t y, uint8_t colour, uint16_t rop) {
     if (clip_outcode(x, y, gr_clip) != 0) return 0;

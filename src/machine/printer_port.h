@@ -1,7 +1,10 @@
-// Printer BIOS of the emulated PC/AT (INT 17h): the status of a printer
-// channel (AH = 02h) and sending one byte to it (AH = 00h), each answering
-// with the BIOS status byte in AH. The platform layer's printer interface
-// (platform/printer.h) calls these for the editor's print job.
+// The printer port of the emulated machines, with the PC/AT's printer BIOS
+// (INT 17h) on it: the status of a printer channel (AH = 02h) and sending
+// one byte to it (AH = 00h), each answering with the BIOS status byte in
+// AH. The PC/AT back end's printer interface (platform/printer.h) calls
+// these for the editor's print job; the PC-9801's printer BIOS
+// (machine/pc98/printer_bios98.h) drives channel 0 through them, so both
+// machines print into the same files.
 //
 // Channel n (0..3, the DX of INT 17h) is a file or device on the host,
 // given by the host option --printer N=PATH; by default channel 0 is
