@@ -9,7 +9,7 @@ set -e
 RUN_PKGS="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcairo2-dev \
 unifont"
 TEST_PKGS="$RUN_PKGS clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
-xvfb xauth xdotool imagemagick libx11-dev python3 \
+xvfb xauth xdotool x11-utils imagemagick libx11-dev python3 \
 poppler-utils man-db groff-base"
 case "${1:-test}" in
   run) PKGS=$RUN_PKGS ;;
