@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "host/host_machine.h"
@@ -19,6 +20,7 @@
 #include "machine/console.h"
 #include "machine/dos_chars.h"
 #include "machine/host_hooks.h"
+#include "machine/shared_lib.h"
 
 // With the leak checker linked in, the system libraries that SDL loads (X11,
 // D-Bus, the GL drivers) keep allocations that they never free, reported at
@@ -28,6 +30,88 @@ extern "C" void __lsan_disable() __attribute__((weak));
 extern "C" void __lsan_enable() __attribute__((weak));
 
 namespace {
+
+// SDL2 and the libraries it brings are loaded only when a window opens, so
+// that headless runs and exports start without them.
+#define KW_SDL_CALLS(X) \
+    X(SDL_CloseAudioDevice) \
+    X(SDL_CreateRGBSurfaceWithFormat) \
+    X(SDL_CreateRenderer) \
+    X(SDL_CreateTexture) \
+    X(SDL_CreateWindow) \
+    X(SDL_Delay) \
+    X(SDL_DestroyRenderer) \
+    X(SDL_DestroyTexture) \
+    X(SDL_DestroyWindow) \
+    X(SDL_FlushEvents) \
+    X(SDL_FreeSurface) \
+    X(SDL_GetCurrentVideoDriver) \
+    X(SDL_GetDisplayUsableBounds) \
+    X(SDL_GetError) \
+    X(SDL_GetModState) \
+    X(SDL_GetRendererOutputSize) \
+    X(SDL_GetTicks) \
+    X(SDL_GetWindowDisplayIndex) \
+    X(SDL_GetWindowFlags) \
+    X(SDL_HideWindow) \
+    X(SDL_Init) \
+    X(SDL_InitSubSystem) \
+    X(SDL_LockTexture) \
+    X(SDL_OpenAudioDevice) \
+    X(SDL_PauseAudioDevice) \
+    X(SDL_PeepEvents) \
+    X(SDL_PumpEvents) \
+    X(SDL_Quit) \
+    X(SDL_RaiseWindow) \
+    X(SDL_RenderClear) \
+    X(SDL_RenderCopy) \
+    X(SDL_RenderPresent) \
+    X(SDL_RenderReadPixels) \
+    X(SDL_SetHint) \
+    X(SDL_SetRelativeMouseMode) \
+    X(SDL_SetRenderDrawColor) \
+    X(SDL_SetWindowIcon) \
+    X(SDL_SetWindowMinimumSize) \
+    X(SDL_SetWindowSize) \
+    X(SDL_SetWindowTitle) \
+    X(SDL_ShowWindow) \
+    X(SDL_StartTextInput) \
+    X(SDL_UnlockTexture) \
+    X(SDL_WaitEventTimeout) \
+    X(SDL_WasInit) \
+    X(SDL_getenv)
+
+struct SdlCalls {
+#define X(f) decltype(&::f) f;
+    KW_SDL_CALLS(X)
+#undef X
+};
+SdlCalls S;
+
+// false, with the loader's reason, when SDL2 is not to be had.
+bool sdl_loaded(std::string& why) {
+    static int state = 0;  // 0 not tried, 1 loaded, -1 not to be had
+    static std::string missing;
+    if (state == 0) {
+        static const char* const names[] = {
+#define X(f) #f,
+            KW_SDL_CALLS(X)
+#undef X
+        };
+        constexpr int count = sizeof names / sizeof names[0];
+        void* slots[count];
+        state = -1;
+        if (shared_lib_load("libSDL2-2.0.so.0", names, slots, count, missing)) {
+            int i = 0;
+#define X(f) S.f = reinterpret_cast<decltype(S.f)>(slots[i++]);
+            KW_SDL_CALLS(X)
+#undef X
+            state = 1;
+        }
+    }
+    why = missing;
+    return state > 0;
+}
 
 struct NoLeakCheck {
     NoLeakCheck() {
@@ -86,8 +170,8 @@ void close_idle_audio();
 
 int fitting_scale(int w, int h) {
     SDL_Rect r{};
-    int idx = window ? SDL_GetWindowDisplayIndex(window) : 0;
-    if (SDL_GetDisplayUsableBounds(idx < 0 ? 0 : idx, &r) != 0 || r.w <= 0 || r.h <= 0) return 1;
+    int idx = window ? S.SDL_GetWindowDisplayIndex(window) : 0;
+    if (S.SDL_GetDisplayUsableBounds(idx < 0 ? 0 : idx, &r) != 0 || r.w <= 0 || r.h <= 0) return 1;
     int s = std::min(r.w / w, (r.h - 32) / h);  // leave room for the title bar
     return std::clamp(s, 1, 8);
 }
@@ -100,7 +184,7 @@ int scale_for(int w, int h) {
     if (scale_asked <= fit) return scale_asked;
     if (!scale_warned) {
         SDL_Rect r{};
-        SDL_GetDisplayUsableBounds(0, &r);
+        S.SDL_GetDisplayUsableBounds(0, &r);
         std::fprintf(stderr, "%s: --scale %d does not fit the screen (%d x %d); using %d\n", program_name.c_str(), scale_asked, r.w,
                      r.h, fit);
         scale_warned = true;
@@ -112,7 +196,7 @@ int scale_for(int w, int h) {
 // editor again.
 // The window manager shows the icon in the title bar and the task list.
 void set_window_icon() {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, ICON_SIZE, ICON_SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon = S.SDL_CreateRGBSurfaceWithFormat(0, ICON_SIZE, ICON_SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return;
     const MachineIo& m = host_machine();
     for (int y = 0; y < ICON_SIZE; ++y) {
@@ -123,19 +207,19 @@ void set_window_icon() {
             row[x] = 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
         }
     }
-    SDL_SetWindowIcon(window, icon);
-    SDL_FreeSurface(icon);
+    S.SDL_SetWindowIcon(window, icon);
+    S.SDL_FreeSurface(icon);
 }
 
 void show_grab_in_title() {
     if (window)
-        SDL_SetWindowTitle(window, (window_title + (grabbed ? " - F12 releases the mouse" : " - click to take the mouse")).c_str());
+        S.SDL_SetWindowTitle(window, (window_title + (grabbed ? " - F12 releases the mouse" : " - click to take the mouse")).c_str());
 }
 
 void set_grab(bool on) {
     if (suspended) on = false;
     if (on == grabbed) return;
-    grabbed = SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0 && on;
+    grabbed = S.SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0 && on;
     if (!grabbed) host_machine().mouse_set_buttons(0);
     show_grab_in_title();
 }
@@ -146,32 +230,32 @@ void set_grab(bool on) {
 void fit_to_mode() {
     int w = host_machine().screen_width(), h = host_machine().screen_height();
     if (w == tex_w && h == tex_h && texture) return;
-    if (texture) SDL_DestroyTexture(texture);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (texture) S.SDL_DestroyTexture(texture);
+    texture = S.SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     tex_w = w;
     tex_h = h;
     scale = scale_for(w, h);
-    SDL_SetWindowMinimumSize(window, w, h);
-    if (!(SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)))
-        SDL_SetWindowSize(window, w * scale, h * scale);
+    S.SDL_SetWindowMinimumSize(window, w, h);
+    if (!(S.SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)))
+        S.SDL_SetWindowSize(window, w * scale, h * scale);
 }
 
 void render() {
     fit_to_mode();
     void* pixels = nullptr;
     int pitch = 0;
-    if (texture && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+    if (texture && S.SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
         host_machine().screen_to_rgb32(static_cast<std::uint32_t*>(pixels), static_cast<std::size_t>(pitch / 4));
-        SDL_UnlockTexture(texture);
+        S.SDL_UnlockTexture(texture);
     }
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    S.SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    S.SDL_RenderClear(renderer);
     // Whole multiples only, centred if the window was made larger.
     int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    S.SDL_GetRendererOutputSize(renderer, &ow, &oh);
     int s = std::max(1, std::min(ow / tex_w, oh / tex_h));
     SDL_Rect dst{(ow - tex_w * s) / 2, (oh - tex_h * s) / 2, tex_w * s, tex_h * s};
-    if (texture) SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    if (texture) S.SDL_RenderCopy(renderer, texture, nullptr, &dst);
 }
 
 void present(bool force) {
@@ -181,7 +265,7 @@ void present(bool force) {
     presented_change = c;
     ever_presented = true;
     render();
-    SDL_RenderPresent(renderer);
+    S.SDL_RenderPresent(renderer);
 }
 
 void type_text(const char* utf8) {
@@ -291,10 +375,10 @@ int pump(HostPoll why) {
     int n = 0;
     SDL_Event e;
     feed_text();
-    SDL_PumpEvents();
-    while (host_machine().key_count() == 0 && SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    S.SDL_PumpEvents();
+    while (host_machine().key_count() == 0 && S.SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (must_wait_for_shift_read(e, why)) break;
-        SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        S.SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         handle(e);
         feed_text();
         ++n;
@@ -335,31 +419,31 @@ void poll_keyboard(HostPoll why) {
     present(false);
     close_idle_audio();
     if (why == HOST_POLL_SHIFT || host_machine().key_count() > 0 || n > 0) return;
-    Uint32 now = SDL_GetTicks();
+    Uint32 now = S.SDL_GetTicks();
     // A print job glances at the keyboard between two passes of the head:
     // polls close together while it prints are no idle spinning.
     const std::uint32_t printed = host_machine().printer_bytes_sent();
     const bool printing = printed != printer_mark;
     printer_mark = printed;
     bool idle = why == HOST_POLL_WAIT || (!printing && now - last_empty_poll < IDLE_POLL_GAP_MS);
-    if (idle && SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MS)) {  // leaves the event queued
+    if (idle && S.SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MS)) {  // leaves the event queued
         pump(why);
         update_shift();
     }
-    last_empty_poll = SDL_GetTicks();
+    last_empty_poll = S.SDL_GetTicks();
 }
 
 // Keys typed during a delay stay in SDL's queue until the program looks for
 // them; the window keeps being shown meanwhile.
 void delay(std::uint32_t ms) {
-    Uint32 end = SDL_GetTicks() + ms;
+    Uint32 end = S.SDL_GetTicks() + ms;
     for (;;) {
         host_check_signal();
         present(false);
-        Uint32 now = SDL_GetTicks();
+        Uint32 now = S.SDL_GetTicks();
         if (static_cast<std::int32_t>(end - now) <= 0) break;
-        SDL_PumpEvents();
-        SDL_Delay(std::min<Uint32>(end - now, 10));
+        S.SDL_PumpEvents();
+        S.SDL_Delay(std::min<Uint32>(end - now, 10));
     }
 }
 
@@ -388,7 +472,7 @@ int console_key() {
             if (c >= 0) key = c;
             if (c == -2) terminal = false;
         } else {
-            SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MS);
+            S.SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MS);
         }
     }
     con_terminal_end();
@@ -398,18 +482,18 @@ int console_key() {
 void suspend() {
     set_grab(false);
     suspended = true;
-    if (window) SDL_HideWindow(window);
-    SDL_PumpEvents();
+    if (window) S.SDL_HideWindow(window);
+    S.SDL_PumpEvents();
 }
 
 void resume() {
     suspended = false;
     if (window) {
-        SDL_ShowWindow(window);
-        SDL_RaiseWindow(window);
+        S.SDL_ShowWindow(window);
+        S.SDL_RaiseWindow(window);
     }
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);  // typed into the hidden window
+    S.SDL_PumpEvents();
+    S.SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);  // typed into the hidden window
     text_bytes.clear();
     // Shown at the next poll, once the program is back in its graphics mode:
     // presenting the text mode now would resize the window twice.
@@ -428,15 +512,15 @@ Uint32 tone_off_at = 0;
 void tone(bool on, std::uint16_t) {
     if (on) {
         if (!audio && !audio_missing) open_audio();
-        if (audio) SDL_PauseAudioDevice(audio, 0);
+        if (audio) S.SDL_PauseAudioDevice(audio, 0);
     } else {
-        tone_off_at = SDL_GetTicks();
+        tone_off_at = S.SDL_GetTicks();
     }
 }
 
 void close_idle_audio() {
-    if (audio && !host_machine().speaker_on() && SDL_GetTicks() - tone_off_at > AUDIO_LINGER_MS) {
-        SDL_CloseAudioDevice(audio);
+    if (audio && !host_machine().speaker_on() && S.SDL_GetTicks() - tone_off_at > AUDIO_LINGER_MS) {
+        S.SDL_CloseAudioDevice(audio);
         audio = 0;
     }
 }
@@ -490,12 +574,12 @@ void open_audio() {
     want.callback = audio_callback;
     {
         QuietStderr hush;
-        if (SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-            audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (S.SDL_WasInit(SDL_INIT_AUDIO) || S.SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+            audio = S.SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     }
     if (audio == 0) {
         audio_missing = true;
-        std::fprintf(stderr, "%s: no sound device (%s); beeps are silent\n", program_name.c_str(), SDL_GetError());
+        std::fprintf(stderr, "%s: no sound device (%s); beeps are silent\n", program_name.c_str(), S.SDL_GetError());
         return;
     }
     audio_rate = have.freq;
@@ -507,10 +591,10 @@ int shot_from_window(const std::string& path) {
     if (!renderer) return -1;
     render();
     int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    S.SDL_GetRendererOutputSize(renderer, &ow, &oh);
     std::vector<std::uint32_t> px(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh));
-    int rc = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), ow * 4);
-    SDL_RenderPresent(renderer);
+    int rc = S.SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), ow * 4);
+    S.SDL_RenderPresent(renderer);
     if (rc != 0 || ow < tex_w || oh < tex_h) return -1;  // the window never got the mode's size
     int s = std::min(ow / tex_w, oh / tex_h);
     int x0 = (ow - tex_w * s) / 2, y0 = (oh - tex_h * s) / 2;
@@ -540,21 +624,26 @@ int sdl_start(const SdlOptions& options) {
     window_title.clear();
     for (char c : program_name) window_title += ascii_upper(c);
     NoLeakCheck quiet;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C on the terminal still ends the run
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "%s: cannot open a window (%s); --headless runs without one\n", program_name.c_str(), SDL_GetError());
+    std::string why;
+    if (!sdl_loaded(why)) {
+        std::fprintf(stderr, "%s: the window host is not installed: %s; --headless runs without it\n", program_name.c_str(), why.c_str());
+        return -1;
+    }
+    S.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    S.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C on the terminal still ends the run
+    if (S.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "%s: cannot open a window (%s); --headless runs without one\n", program_name.c_str(), S.SDL_GetError());
         return -1;
     }
     // With no display SDL quietly falls back to a driver without a screen,
     // and the editor would wait for keys nobody can type. Such a driver is
     // used only when asked for by name.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const char* driver = S.SDL_GetCurrentVideoDriver();
+    const char* asked = S.SDL_getenv("SDL_VIDEODRIVER");
     if (driver && !(asked && *asked) &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         std::fprintf(stderr, "%s: cannot open a window (no display); --headless runs without one\n", program_name.c_str());
-        SDL_Quit();
+        S.SDL_Quit();
         return -1;
     }
     scale_fixed = options.scale > 0;
@@ -565,34 +654,34 @@ int sdl_start(const SdlOptions& options) {
     final_shot_path = options.final_shot;
     // Shown only once it holds a black screen: a window mapped before its
     // first picture shows whatever the window system fills it with.
-    window = SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host_machine().screen_width() * scale,
+    window = S.SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host_machine().screen_width() * scale,
                               host_machine().screen_height() * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window) {
-        std::fprintf(stderr, "%s: cannot open a window (%s)\n", program_name.c_str(), SDL_GetError());
-        SDL_Quit();
+        std::fprintf(stderr, "%s: cannot open a window (%s)\n", program_name.c_str(), S.SDL_GetError());
+        S.SDL_Quit();
         return -1;
     }
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    renderer = S.SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = S.SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
-        std::fprintf(stderr, "%s: cannot draw in the window (%s)\n", program_name.c_str(), SDL_GetError());
-        SDL_DestroyWindow(window);
+        std::fprintf(stderr, "%s: cannot draw in the window (%s)\n", program_name.c_str(), S.SDL_GetError());
+        S.SDL_DestroyWindow(window);
         window = nullptr;
-        SDL_Quit();
+        S.SDL_Quit();
         return -1;
     }
     set_window_icon();
     fit_to_mode();
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+    S.SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    S.SDL_RenderClear(renderer);
+    S.SDL_RenderPresent(renderer);
     show_grab_in_title();
-    SDL_ShowWindow(window);
+    S.SDL_ShowWindow(window);
     close_key_due = false;
     close_shift = false;
     text_bytes.clear();
-    key_mod = static_cast<Uint16>(SDL_GetModState());
-    SDL_StartTextInput();
+    key_mod = static_cast<Uint16>(S.SDL_GetModState());
+    S.SDL_StartTextInput();
     present(true);
 
     HostHooks h;
@@ -618,17 +707,17 @@ int sdl_finish(int status) {
         }
     }
     host_clear_hooks();
-    if (audio) SDL_CloseAudioDevice(audio);
+    if (audio) S.SDL_CloseAudioDevice(audio);
     audio = 0;
     set_grab(false);
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
+    if (texture) S.SDL_DestroyTexture(texture);
+    if (renderer) S.SDL_DestroyRenderer(renderer);
+    if (window) S.SDL_DestroyWindow(window);
     texture = nullptr;
     renderer = nullptr;
     window = nullptr;
     tex_w = tex_h = 0;
-    SDL_Quit();
+    S.SDL_Quit();
     return rc;
 }
 

@@ -15,7 +15,8 @@
 //         carries the texts as invisible text, for searching and copying
 //
 // Results: 0 written, -101 no memory, -103 the target cannot be created,
-// -106 a write failed.
+// -106 a write failed, -110 SVG / PDF without cairo installed (the loader's
+// reason in export_vector_missing()).
 #pragma once
 
 #include <array>
@@ -49,3 +50,4 @@ int export_bid(const char* path);
 int export_png_print(const char* path);
 int export_png_zoom(const char* path, int zoom, const std::array<PngRgb, 16>& palette);
 int export_vector(const char* path, bool pdf, bool mono, const std::array<PngRgb, 16>& palette);
+const std::string& export_vector_missing();
