@@ -50,6 +50,7 @@ TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
     // every run would pay for loading them.
     std::ofstream(top / "needs.sh")
         << "owner() { { dpkg -S \"$1\" 2>/dev/null || dpkg -S \"$(readlink -f \"$1\")\"; } | head -n 1 | cut -d: -f1; }\n"
+           "{\n"
            "for f in \"$1\"/*; do\n"
            "  for so in $(readelf -d \"$f\" | sed -n 's/.*Shared library: \\[\\(.*\\)\\]/\\1/p'); do\n"
            "    case $so in libasan*|libubsan*) continue;; libSDL2*|libcairo*) echo \"NEEDED $so\";; esac\n"
@@ -60,8 +61,9 @@ TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
            "done\n"
            "for so in libSDL2-2.0.so.0 libcairo.so.2 libfontconfig.so.1; do\n"
            "  owner \"$(/sbin/ldconfig -p | sed -n \"s|^[[:space:]]*$so (.*) => ||p\" | head -n 1)\"\n"
-           "done\n";
-    r = run_in(top.string(), "sh needs.sh " + quoted(usr / "bin") + " | sort -u");
+           "done\n"
+           "} | sort -u\n";
+    r = run_in(top.string(), "sh needs.sh " + quoted(usr / "bin"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("NEEDED"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("libsdl2"), std::string::npos) << r.out;
