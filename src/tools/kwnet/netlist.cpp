@@ -504,10 +504,10 @@ void net_build(Netlist& out) {
     for (uint32_t n = 0; n < N; ++n) {
         if (nodes.find(n) != n) continue;
         bool is_net = has_wire[n] || first_mark[n] >= 0;
-        if (!is_net) {
-            std::set<uint64_t> distinct;
-            for (uint32_t i : members[n]) distinct.insert(pin_key(i));
-            is_net = distinct.size() > 1;
+        // Pins alone make a net only when at least two different pins meet.
+        if (!is_net && !members[n].empty()) {
+            const uint64_t first = pin_key(members[n].front());
+            for (uint32_t i : members[n]) is_net = is_net || pin_key(i) != first;
         }
         if (is_net) roots.push_back(n);
     }
