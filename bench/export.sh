@@ -7,6 +7,13 @@
 # process over RUNS runs, and its peak resident memory.
 #
 #   bench/export.sh [bin-dir]      (default: build/bin; KW_BIN also works)
+#
+# The 500-part PNG export, RelWithDebInfo, one core, on a quiet machine
+# (perf stat -r 40 -e task-clock kwat --export o.png PARTS500.KW2):
+#   SDL2 and cairo linked:                    23.0 ms CPU, 25.5 ms elapsed
+#   loaded only for a window or an SVG / PDF: 15.5 ms CPU, 17.3 ms elapsed
+# Of what remains about a third is zlib's deflate, already at level 1 with
+# run-length matching (Huffman-only is hardly faster and a quarter larger).
 set -eu
 BIN=${1:-${KW_BIN:-$(dirname "$0")/../build/bin}}
 BIN=$(cd "$BIN" && pwd)
