@@ -2,6 +2,7 @@
 
 #include "../support/fail_writes.h"
 #include "../support/glyph_cells.h"
+#include "../support/work_dir.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -73,13 +74,8 @@ void load_library(const std::string& name, const std::string& src) {
 }
 
 void FilesTest::SetUp() {
-    char buf[4096];
-    ASSERT_NE(::getcwd(buf, sizeof buf), nullptr);
-    old_cwd = buf;
-    char tmpl[] = "/tmp/kwfilesXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    dir = work_dir_enter("kwfiles", old_cwd);
+    ASSERT_FALSE(dir.empty()) << "no temporary directory";
 
     // Shift+Escape unwinds every loop, so a test that asks for more keys
     // than it gave still ends (and is reported as a failure); past 200 the
@@ -104,9 +100,7 @@ void FilesTest::TearDown() {
     library_clear_all();
     store_clear();
     settings_reset();
-    ASSERT_EQ(::chdir(old_cwd.c_str()), 0);
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir;
+    if (!work_dir_leave(dir, old_cwd)) ADD_FAILURE() << "could not leave or remove " << dir;
 }
 
 void FilesTest::type(const std::vector<TypedKey>& keys) { typed_keys_add(keys); }

@@ -1,4 +1,5 @@
 #include "../support/fail_writes.h"
+#include "../support/work_dir.h"
 #include "print_fixture.h"
 
 #include <sys/stat.h>
@@ -76,13 +77,8 @@ void append(const std::vector<uint8_t>& rec) { ASSERT_NE(store_append(rec.data()
 }  // namespace
 
 void PrintTest::SetUp() {
-    char buf[4096];
-    ASSERT_NE(::getcwd(buf, sizeof buf), nullptr);
-    old_cwd = buf;
-    char tmpl[] = "/tmp/kwprintXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    dir = work_dir_enter("kwprint", old_cwd);
+    ASSERT_FALSE(dir.empty()) << "no temporary directory";
     emulated_screen_reset();
     font_build_rotated();
     queue.clear();
@@ -114,9 +110,7 @@ void PrintTest::TearDown() {
     library_clear_all();
     store_clear();
     settings_reset();
-    ASSERT_EQ(::chdir(old_cwd.c_str()), 0);
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir;
+    if (!work_dir_leave(dir, old_cwd)) ADD_FAILURE() << "could not leave or remove " << dir;
 }
 
 void PrintTest::keys(std::initializer_list<Feed> k) {
