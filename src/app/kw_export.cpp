@@ -7,16 +7,13 @@
 #include <string>
 
 #include "app/kw_main.h"
-#include "base/arena.h"
 #include "base/settings.h"
 #include "config/config.h"
 #include "files/file_menu.h"
-#include "library/library.h"
 #include "machine/dosfs.h"
 #include "model/store.h"
 #include "platform/font.h"
 #include "platform/gr.h"
-#include "platform/input.h"
 #include "print/export.h"
 #include "ui/dialog.h"
 #include "view/view.h"
@@ -83,15 +80,7 @@ int kw_export(int argc, char** argv, const ExportRequest& rq) {
     }
 
     svga_requested = false;
-    store_clear();
-    if (arena_init() != 0) {
-        console_error(-101, "Memory allocation error.");
-        return EXPORT_FAILED;
-    }
-    library_clear_all();
-    macro_set_storage(arena_alloc);
-    macro_clear_all();
-    in_set_beep_mute(&NOBEEP);
+    if (kw_start_modules() != 0) return EXPORT_FAILED;
     // KW.CFG as the editor reads it (the program's argv[0] finds its
     // directory); its messages go to the console.
     std::array<char*, 2> cfg_argv = {argv[0], nullptr};

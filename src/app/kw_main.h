@@ -6,6 +6,12 @@
 
 int kw_main(int argc, char** argv);
 
+// The start-up steps before KW.CFG is read, shared by the editor and the
+// batch export: an empty store, the scratch arena (-101 with
+// "Memory allocation error." on the console when it cannot be had), empty
+// library slots and key macros kept in the arena, the beep muted by NOBEEP.
+int kw_start_modules();
+
 // Called, when set, each time a main-menu command has returned (and once
 // before the first key is read), with no command in progress: a soak run
 // checks the store there.

@@ -126,6 +126,19 @@ void main_loop(const char* title) {
 
 void (*kw_command_done)() = nullptr;
 
+int kw_start_modules() {
+    store_clear();
+    if (arena_init() != 0) {
+        console_error(-101, "Memory allocation error.");
+        return -101;
+    }
+    library_clear_all();
+    macro_set_storage(arena_alloc);
+    macro_clear_all();
+    in_set_beep_mute(&NOBEEP);
+    return 0;
+}
+
 int kw_main(int argc, char** argv) {
     svga_requested = false;
 
@@ -135,15 +148,7 @@ int kw_main(int argc, char** argv) {
     con_write(banner.data());
     con_write("\n");
 
-    store_clear();
-    if (arena_init() != 0) {
-        console_error(-101, "Memory allocation error.");
-        return EXIT_START_FAILED;
-    }
-    library_clear_all();
-    macro_set_storage(arena_alloc);
-    macro_clear_all();
-    in_set_beep_mute(&NOBEEP);
+    if (kw_start_modules() != 0) return EXIT_START_FAILED;
 
     // Ctrl+C or the end of the session must not cost unsaved work.
     host_on_terminate(file_save_recovery);
