@@ -80,3 +80,6 @@ int kwp_write_png(const KwpPage& page, const std::string& path);
 // stream could not be read or understood (or a PNG not written), 2 a bad
 // command line. Messages go to err.
 int kwprint_run(const std::vector<std::string>& args, std::string& err);
+
+// The command line, as usage lines and --help show it.
+constexpr const char* KWPRINT_SYNOPSIS = "kwprint STREAM [-o OUT.png] [--type ESCP|PCPR|NM]";

@@ -8,7 +8,7 @@
 namespace {
 constexpr CliOption KWPRINT_OPTIONS[] = {{"--type", true}};
 const CliProgram KWPRINT_CLI = {
-    "kwprint", "kwprint STREAM [-o OUT.png] [--type ESCP|PCPR|NM]",
+    "kwprint", KWPRINT_SYNOPSIS,
     "Reads the printer byte stream STREAM (such as LPT1.PRN) as a 24-pin\n"
     "printer would and writes each page as a 1-bit PNG, one pixel per dot.\n"
     "\n"

@@ -15,7 +15,7 @@ using File = std::unique_ptr<std::FILE, DosFileCloser>;
 // The stream may be a whole day's printing; it is read in one piece.
 constexpr std::size_t STREAM_MAX = std::size_t(1) << 30;
 
-const char* const USAGE = "usage: kwprint STREAM [-o OUT.png] [--type ESCP|PCPR|NM]\n";
+const std::string USAGE = std::string("usage: ") + KWPRINT_SYNOPSIS + "\n";
 
 // OUT.png for one page; OUT-1.png, OUT-2.png, ... for several.
 std::string page_path(const std::string& out, std::size_t page, std::size_t pages) {
