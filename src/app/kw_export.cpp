@@ -80,7 +80,6 @@ int kw_export(int argc, char** argv, const ExportRequest& rq) {
         return EXPORT_USAGE;
     }
 
-    svga_requested = false;
     if (kw_start_modules() != 0) return EXPORT_FAILED;
     // KW.CFG as the editor reads it (the program's argv[0] finds its
     // directory); its messages go to the console.

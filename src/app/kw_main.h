@@ -7,7 +7,12 @@
 int kw_main(int argc, char** argv);
 
 // The start-up steps before KW.CFG is read, shared by the editor and the
-// batch export: an empty store, the scratch arena (-101 with
+// batch export, and the one place that says what a fresh start finds:
+// default settings (and the mouse speed they give, 640 x 480 wanted, no
+// refusal of 800 x 600 seen), the built-in 8x8 font, an empty unmodified
+// store with the reference counter at 0, the view's first state with no
+// arrow on the screen, the dialogs' first state (no error log open), no
+// Edit pointer list, no current file name, the scratch arena (-101 with
 // "Memory allocation error." on the console when it cannot be had), empty
 // library slots and key macros kept in the arena, the beep muted by NOBEEP.
 int kw_start_modules();

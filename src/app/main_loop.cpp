@@ -7,6 +7,7 @@
 #include "base/settings.h"
 #include "edit/attribute.h"
 #include "edit/edit_menu.h"
+#include "edit/edit_select.h"
 #include "edit/get.h"
 #include "files/file_menu.h"
 #include "library/library.h"
@@ -16,6 +17,7 @@
 #include "base/arena.h"
 #include "app/kw_main.h"
 #include "machine/result_codes.h"
+#include "model/refnum.h"
 #include "model/store.h"
 #include "platform/font.h"
 #include "platform/gr.h"
@@ -128,7 +130,21 @@ void main_loop(const char* title) {
 void (*kw_command_done)() = nullptr;
 
 int kw_start_modules() {
+    // Every module as a fresh program finds it. In one run this changes
+    // nothing; it is what lets the editor start again in the same process.
+    settings_reset();
+    svga_requested = false;
+    svga_failed = false;
+    mouse_set_speed(MOUSE);
+    font_reset_table();
     store_clear();
+    data_modified = false;
+    compaction_pending = false;
+    refnum_reset();
+    view_reset();
+    ui_reset();
+    edit_list_close();
+    file_set_current_name("");
     if (arena_init() != 0) {
         console_error(RESULT_NO_MEMORY, "Memory allocation error.");
         return RESULT_NO_MEMORY;
@@ -141,8 +157,6 @@ int kw_start_modules() {
 }
 
 int kw_main(int argc, char** argv) {
-    svga_requested = false;
-
     std::array<char, 64> banner{};
     std::snprintf(banner.data(), banner.size(), "%s %s %s", PROGRAM_NAME, PROGRAM_VERSION,
                   PROGRAM_YEARS);

@@ -478,3 +478,10 @@ void log_close() {
 }
 
 bool log_is_open() { return log_file != nullptr; }
+
+void ui_reset() {
+    text_upper_mode = false;
+    text_digits_mode = false;
+    message_sink = nullptr;
+    log_close();
+}

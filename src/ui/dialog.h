@@ -38,6 +38,10 @@ void console_error(int code, const char* message);
 extern bool text_upper_mode;
 extern bool text_digits_mode;
 
+// The dialogs as the program starts: both text-entry modes off, messages
+// shown on the screen (no sink), no error log open.
+void ui_reset();
+
 // Single-byte line editor at (x, y) for at most max_len (1..64) characters;
 // buffer holds max_len + 1 bytes. 0 = Enter (buffer holds the text), -1/-2 =
 // Escape (buffer restored). max_len above 64, or a buffer already longer

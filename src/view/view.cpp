@@ -125,6 +125,20 @@ void status_text(int16_t y, const char* text) {
 
 }  // namespace
 
+void view_reset() {
+    sheet_max_x = SHEET_WIDTH[SHEET_DEFAULT] - 1;
+    sheet_max_y = SHEET_HEIGHT[SHEET_DEFAULT] - 1;
+    zoom_index = 0;
+    view_w = view_h = 0;
+    view_left = view_top = view_right = view_bottom = 0;
+    cursor_x = cursor_y = 0;
+    cursor_min_x = cursor_min_y = cursor_max_x = cursor_max_y = 10;
+    arrow_shown = false;
+    arrow_x = arrow_y = 0;
+    arrow_clip = ClipRect{0, 0, 0, 0};
+    arrow_colour = 0;
+}
+
 void sheet_set_index(int index) {
     SHEET = int16_t(std::clamp(index, 0, SHEET_COUNT - 1));
     sheet_max_x = int16_t(SHEET_WIDTH[SHEET] - 1);

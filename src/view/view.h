@@ -61,6 +61,10 @@ ScreenPoint to_screen(int x, int y);
 // The window as a rectangle in sheet dots (the visibility test rectangle).
 void view_window(ClipRect& r);
 
+// Every value of this module as the program starts: the default sheet, zoom
+// 0, an empty window, and no arrow on the screen. Draws nothing.
+void view_reset();
+
 // Zoom 0, cursor to the screen's centre grid point, sheet bounds from
 // SHEET, fit, clip, cursor limits, place the cursor, show_free.
 void view_init();

@@ -16,9 +16,7 @@
 #include <iterator>
 
 #include "base/settings.h"
-#include "model/refnum.h"
 #include "files/datafile.h"
-#include "files/file_menu.h"
 #include "library/library.h"
 #include "machine/clock.h"
 #include "machine/host_hooks.h"
@@ -81,11 +79,6 @@ void FilesTest::SetUp() {
     // than it gave still ends (and is reported as a failure); past 200 the
     // program under test is stuck.
     emulated_screen_open(200);
-    library_clear_all();
-    store_clear();
-    data_modified = false;
-    refnum_reset();
-    file_set_current_name("");
     fail_writes_after(-1);
     view_init();
     ERROR_LOG = true;

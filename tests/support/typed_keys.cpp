@@ -10,7 +10,6 @@
 #include "machine/host_hooks.h"
 #include "platform/gr.h"
 #include "platform/input.h"
-#include "ui/dialog.h"
 
 namespace {
 
@@ -108,8 +107,6 @@ void emulated_screen_reset() {
     editor_modules_reset();
     clock_set_virtual(true);
     gr_open();
-    text_upper_mode = false;
-    text_digits_mode = false;
 }
 
 void emulated_screen_close() {
