@@ -93,8 +93,8 @@ std::string config_lib_path(const char* name, const std::string& cfg_dir) {
 }
 
 std::string config_lib_option_name(const char* arg) {
-    std::string name = arg ? arg : "";
+    std::string name = dos_upper(arg ? arg : "");
     const DosNameParts parts = dos_split_name(name);
-    if (dos_upper(parts.ext) == ".LIB") name.resize(name.size() - parts.ext.size());
+    if (parts.ext == ".LIB") name.resize(name.size() - parts.ext.size());
     return name;
 }

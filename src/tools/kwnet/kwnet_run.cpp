@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/records.h"
 #include "base/settings.h"
@@ -20,7 +21,7 @@ namespace {
 void say(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 int usage() {
-    say("usage: kwnet DRAWING.KW2 [-f generic|kicad|spice] [-o OUT]");
+    say("usage: kwnet DRAWING.KW2 [-f generic|kicad|spice] [-o OUT] [--lib NAME]...");
     return KWNET_USAGE;
 }
 
@@ -51,6 +52,19 @@ int load_configured_libraries(const char* argv0) {
             }
         }
         if (last) break;
+    }
+    return 0;
+}
+
+// The libraries of --lib, after those of KW.CFG, as further LIB lines would
+// load them; each is found from the current directory or the path given.
+int load_more_libraries(const std::vector<std::string>& names) {
+    for (const std::string& n : names) {
+        const std::string path = config_lib_path(config_lib_option_name(n.c_str()).c_str());
+        if (library_load(path.c_str(), 0) < 0) {
+            say("Can not load the library \"" + path + "\" of --lib.");
+            return -1;
+        }
     }
     return 0;
 }
@@ -97,11 +111,17 @@ int kwnet_main(int argc, char** argv) {
     const char* drawing = nullptr;
     const char* format = "generic";
     const char* out_path = nullptr;
+    std::vector<std::string> libraries;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-f" || a == "-o") {
             if (i + 1 >= argc) return usage();
             (a == "-f" ? format : out_path) = argv[++i];
+        } else if (a == "--lib" || a.starts_with("--lib=")) {
+            if (a == "--lib" && i + 1 >= argc) return usage();
+            const std::string name = a == "--lib" ? argv[++i] : a.substr(6);
+            if (name.empty()) return usage();
+            libraries.push_back(name);
         } else if (a.size() > 1 && a[0] == '-') {
             return usage();
         } else if (drawing) {
@@ -119,6 +139,7 @@ int kwnet_main(int argc, char** argv) {
     LIB_PRINT_INH = true;
     library_clear_all();
     if (load_configured_libraries(argc > 0 ? argv[0] : nullptr) != 0) return KWNET_FILE_ERROR;
+    if (load_more_libraries(libraries) != 0) return KWNET_FILE_ERROR;
     if (kwnet_read_drawing(drawing) != 0) return KWNET_FILE_ERROR;
 
     Netlist net;
