@@ -327,6 +327,32 @@ TEST(Kwnet, CommandLineAndFileErrors) {
     EXPECT_NE(nolib.err.find("Error. KW.CFG"), std::string::npos) << nolib.err;
 }
 
+// A library added in the editor is not in KW.CFG: --lib loads it, with or
+// without its extension, after the configured ones.
+TEST(Kwnet, LibrariesBeyondKwCfg) {
+    Sheet sheet;
+    sheet.dir.write("KW.CFG", "; no libraries\n");
+    sheet.dir.write("T.KW2", drawing({part("R", 100, 100, "R1"), part("R", 140, 100, "R2")}));
+    const struct {
+        const char* args;
+        int status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"T", 0, "", "Not found \"R\"."},
+        {"T --lib parts.lib", 0, "N1\tR1\t2\nN1\tR2\t1\n", "Reading  PARTS.LIB"},
+        {"--lib=PARTS T", 0, "N1\tR1\t2\nN1\tR2\t1\n", "Reading  PARTS.LIB"},
+        {"T --lib NOSUCH", 255, "", "Can not load the library \"NOSUCH.LIB\" of --lib."},
+        {"T --lib", 1, "", "usage: kwnet"},
+    };
+    for (const auto& c : cases) {
+        auto r = tools_test::run_tool("kwnet", c.args, sheet.dir);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+    }
+}
+
 // The bundled example: the gated RC clock of data/example, its nets read
 // off the circuit: the inverter ring U1A-U1B with R1 in feedback, C1 from
 // U1A's input to U1B's output (CLK, which gates U2A), the data lines of J1
