@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/records.h"
 #include "files/datafile_format.h"
 #include "tools/kwnet/netlist.h"
+#include "tools/kwnet/netlist_out.h"
 #include "tools_util.h"
 
 namespace {
@@ -229,7 +231,7 @@ TEST(Kwnet, HiddenPinsConnectAndAPackageIsOnePart) {
     auto spice = sheet.net({part("GATE", 100, 100, "U1", "GATE", 0, 0), part("GATE", 300, 100, "U1", "GATE", 0, 1),
                             part("VCC", 90, 40, "", "+5V"), wire(80, 50, 80, 70), wire(60, 90, 260, 90)},
                            "-f spice");
-    EXPECT_EQ(spice.out, "* T.KW2\nU1 N1 NC_U1_2 N1 NC_U1_5 +5V GATE\n.end\n");
+    EXPECT_EQ(spice.out, "* T.KW2\nXU1 N1 NC_U1_2 N1 NC_U1_5 +5V GATE\n.end\n");
 }
 
 TEST(Kwnet, EveryWarningNamesItsPlace) {
@@ -350,6 +352,82 @@ TEST(Kwnet, LibrariesBeyondKwCfg) {
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
         EXPECT_EQ(r.out, c.out) << c.args;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+    }
+}
+
+// What a part becomes in the SPICE netlist: its element from its pin names,
+// else from its reference's letters and pin count, else a subcircuit call;
+// nodes in the element's order; ground as node 0; every node a plain word.
+TEST(Kwnet, SpiceElementsNodesAndNames) {
+    struct Pin {
+        const char *number, *name, *net;
+        bool hidden;
+    };
+    auto part = [](const char* ref, const char* value, std::vector<Pin> pins) {
+        NetPart p;
+        p.ref = ref;
+        p.value = value;
+        p.name = "PART";
+        for (const Pin& q : pins) {
+            p.pins.push_back({ref, q.number, q.name, q.hidden});
+            p.pin_nets.push_back(q.net);
+        }
+        return p;
+    };
+    const struct {
+        const char* what;
+        NetPart part;
+        const char* line;
+    } cases[] = {
+        {"a diode by its pin names, whatever their numbers",
+         part("D1", "1N4148", {{"1", "K", "GND", false}, {"2", "A", "IN", false}}), "D1 IN 0 1N4148"},
+        {"names win over the reference: a diode called CR1",
+         part("CR1", "", {{"1", "a", "IN", false}, {"2", "k", "OUT", false}}), "DCR1 IN OUT PART"},
+        {"a bipolar transistor: collector, base, emitter",
+         part("Q1", "2SC1815", {{"1", "E", "GND", false}, {"2", "C", "OUT", false}, {"3", "B", "IN", false}}),
+         "Q1 OUT IN 0 2SC1815"},
+        {"a field-effect transistor is an M with the bulk on the source",
+         part("Q3", "2N7000", {{"1", "S", "GND", false}, {"2", "G", "IN", false}, {"3", "D", "OUT", false}}),
+         "MQ3 OUT IN 0 0 2N7000"},
+        {"with a bulk pin of its own",
+         part("M2", "NM", {{"1", "B", "SUB", false}, {"2", "S", "GND", false}, {"3", "G", "IN", false},
+                           {"4", "D", "OUT", false}}),
+         "M2 OUT IN 0 SUB NM"},
+        {"D/G/S with a J reference is a junction field-effect transistor",
+         part("J4", "J310", {{"1", "D", "OUT", false}, {"2", "G", "IN", false}, {"3", "S", "GND", false}}),
+         "J4 OUT IN 0 J310"},
+        {"by its reference: a resistor, in pin-number order",
+         part("R12", "4.7K", {{"1", "", "IN", true}, {"2", "", "OUT", true}}), "R12 IN OUT 4.7K"},
+        {"a source keeps its whole value",
+         part("V1", "DC 5", {{"1", "", "+5V", false}, {"2", "", "GND", false}}), "V1 +5V 0 DC 5"},
+        {"a three-pin M has its bulk on the third pin",
+         part("M1", "NM", {{"1", "", "OUT", false}, {"2", "", "IN", false}, {"3", "", "GND", false}}),
+         "M1 OUT IN 0 0 NM"},
+        {"a connector: CN is no capacitor",
+         part("CN1", "CONN", {{"1", "", "IN", false}, {"2", "", "GND", false}}), "XCN1 IN 0 CONN"},
+        {"a J with six pins is no JFET",
+         part("J1", "", {{"1", "", "A", false}, {"2", "", "B", false}, {"3", "", "C", false},
+                         {"4", "", "D", false}, {"5", "", "E", false}, {"6", "", "F", false}}),
+         "XJ1 A B C D E F PART"},
+        {"a gate package: hidden power pins after the others, open pins on nodes of their own",
+         part("U1", "74LS04", {{"1", "", "IN", false}, {"2", "", "", false}, {"7", "", "GND", true},
+                               {"13", "", "OUT", false}, {"14", "", "+5V", true}}),
+         "XU1 IN NC_U1_2 OUT 0 +5V 74LS04"},
+        {"node names the simulator reads, the same in any case made different",
+         part("U2", "X", {{"1", "", "D[0]", false}, {"2", "", "d[0]", false}, {"3", "", "+3.3V", false},
+                          {"4", "", "0", false}, {"5", "", "信号", false}}),
+         "XU2 D_0_ d_0__2 +3_3V 0 ______ X"},
+    };
+    for (const auto& c : cases) {
+        Netlist n;
+        n.parts.push_back(c.part);
+        std::set<std::string> names;
+        for (const std::string& net : c.part.pin_nets)
+            if (!net.empty()) names.insert(net);
+        for (const std::string& name : names) n.nets.push_back({name, true, {}});
+        const std::string text = net_format_spice(n, "T.KW2");
+        EXPECT_NE(text.find("\n" + std::string(c.line) + "\n"), std::string::npos) << c.what << "\n" << text;
+        EXPECT_TRUE(text.starts_with("* T.KW2\n") && text.ends_with("\n.end\n")) << text;
     }
 }
 

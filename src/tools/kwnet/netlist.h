@@ -29,6 +29,8 @@
 struct NetPin {
     std::string ref;     // the part's reference text ("U1")
     std::string number;  // as the part shows it ("12", "A12")
+    std::string name;    // the library's pin name without overbars ("A", "CLK"), or ""
+    bool hidden = false;  // the number is not drawn (power pins of a gate package)
 };
 
 struct Net {
@@ -43,6 +45,7 @@ struct NetPart {
     std::string value;
     std::string name;     // library part name
     std::string library;  // slot name of its library
+    std::string prefix;   // the library's REF string (the reference's default prefix)
     uint32_t first_record = 0;  // store index of its first symbol
     // Pins of the package in pin-number order, each with the net it is on
     // ("" for a pin left open).
