@@ -4,7 +4,9 @@
 // what each drawing shows, worked out by hand.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -428,6 +430,88 @@ TEST(Kwnet, SpiceElementsNodesAndNames) {
         const std::string text = net_format_spice(n, "T.KW2");
         EXPECT_NE(text.find("\n" + std::string(c.line) + "\n"), std::string::npos) << c.what << "\n" << text;
         EXPECT_TRUE(text.starts_with("* T.KW2\n") && text.ends_with("\n.end\n")) << text;
+    }
+}
+
+// A circuit drawn with the starter libraries, netlisted and simulated by
+// ngspice with a test bench added: a 5 V supply on +5V and models for the
+// diode and the transistor. Body bottom-right corners and pin ends:
+//   R  (4 x 2)      pin 1 (x-50, y-10), pin 2 (x+10, y-10)
+//   D  (4 x 2)      A (x-50, y-10), K (x+10, y-10)
+//   2SC1815 (3 x 4) B (x-40, y-20), C (x-10, y-50), E (x-10, y+10)
+//   +5V, GND        (x-10, y+10), (x-10, y-20)
+// R1-R2 divide +5V at MID; R3 feeds D1 at DA; R4 biases Q1's base, R5 is
+// its collector load.
+TEST(Kwnet, SpiceNetlistOfTheStarterPartsSimulates) {
+    if (!tools_test::have_program("ngspice")) GTEST_FAIL() << "ngspice is not installed (scripts/deps.sh test)";
+    TempDir dir;
+    const char* bin = std::getenv("KW_BIN");
+    const std::filesystem::path built = bin ? bin : KW_BINARY_DIR "/bin";
+    for (const char* lib : {"DISCRETE.LIB", "CONN.LIB"}) std::filesystem::copy_file(built / lib, dir.path / lib);
+    dir.write("KW.CFG", "LIB DISCRETE\nLIB CONN\n");
+    auto supply = [](int x, int y) { return part("+5V", x, y, "", "+5V"); };
+    auto ground = [](int x, int y) { return part("GND", x, y, "", "GND"); };
+    dir.write("T.KW2",
+              drawing({part("R", 200, 100, "R1", "10K"), part("R", 300, 100, "R2", "10K"), wire(210, 90, 250, 90),
+                       label(230, 90, "MID"), supply(160, 60), wire(150, 70, 150, 90), ground(320, 130),
+                       wire(310, 90, 310, 110),
+
+                       part("R", 200, 200, "R3", "1K"), part("D", 300, 200, "D1", "1N4148"), wire(210, 190, 250, 190),
+                       label(230, 190, "DA"), supply(160, 160), wire(150, 170, 150, 190), ground(320, 230),
+                       wire(310, 190, 310, 210),
+
+                       part("R", 200, 310, "R4", "430K"), part("2SC1815", 300, 320, "Q1", "2SC1815"),
+                       wire(210, 300, 260, 300), label(230, 300, "BASE"), supply(160, 270), wire(150, 280, 150, 300),
+                       part("R", 400, 260, "R5", "1K"), wire(290, 270, 290, 250), wire(290, 250, 350, 250),
+                       label(320, 250, "COLL"), supply(420, 220), wire(410, 230, 410, 250), ground(300, 360),
+                       wire(290, 330, 290, 340)}));
+    auto r = tools_test::run_tool("kwnet", "T -f spice -o T.CIR", dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
+    auto bytes = dir.read("T.CIR");
+    std::string deck(bytes.begin(), bytes.end());
+    EXPECT_EQ(deck,
+              "* T.KW2\n"
+              "D1 DA 0 1N4148\n"
+              "Q1 COLL BASE 0 2SC1815\n"
+              "R1 +5V MID 10K\n"
+              "R2 MID 0 10K\n"
+              "R3 +5V DA 1K\n"
+              "R4 +5V BASE 430K\n"
+              "R5 COLL +5V 1K\n"
+              ".end\n");
+    ASSERT_TRUE(deck.ends_with(".end\n"));
+    deck.resize(deck.size() - 5);
+    deck += "V1 +5V 0 DC 5\n"
+            ".model 1N4148 D(IS=1e-14 N=1)\n"
+            ".model 2SC1815 NPN(IS=1e-14 BF=100)\n"
+            ".op\n.end\n";
+    dir.write("BENCH.CIR", deck);
+    auto sim = tools_test::run_command("ngspice -b BENCH.CIR", dir);
+    ASSERT_EQ(sim.status, 0) << sim.out << sim.err;
+
+    // By hand, at 27 C (kT/q = 25.865 mV): the divider halves 5 V; the
+    // diode's current is (5 - Vd) / 1K with Vd = Vt ln(I / IS + 1); the base
+    // current (5 - Vbe) / 430K sets Ic = 100 Ib with Vbe = Vt ln(Ic / IS + 1),
+    // and the collector sits Ic x 1K below 5 V. Each is a fixed point that a
+    // few rounds find.
+    const double vt = 1.380649e-23 * 300.15 / 1.602176634e-19, is = 1e-14;
+    double vd = 0.7, vbe = 0.7;
+    for (int k = 0; k < 50; ++k) {
+        vd = vt * std::log((5 - vd) / 1e3 / is + 1);
+        vbe = vt * std::log(100 * (5 - vbe) / 430e3 / is + 1);
+    }
+    const double vc = 5 - 100 * (5 - vbe) / 430e3 * 1e3;
+    const struct {
+        const char* node;
+        double volts;
+    } want[] = {{"mid", 2.5}, {"da", vd}, {"base", vbe}, {"coll", vc}};
+    // The operating point's table of node voltages: "\tNODE   VALUE".
+    for (const auto& w : want) {
+        const std::string key = std::string("\n\t") + w.node + " ";
+        const std::size_t at = sim.out.find(key);
+        ASSERT_NE(at, std::string::npos) << key << "\n" << sim.out;
+        EXPECT_NEAR(std::stod(sim.out.substr(at + key.size())), w.volts, 2e-3) << w.node << "\n" << sim.out;
     }
 }
 
