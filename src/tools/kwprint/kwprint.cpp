@@ -46,9 +46,12 @@ public:
     Printer(const uint8_t* data, std::size_t n, int type, KwpResult& out)
         : d_(data), n_(n), type_(type), out_(out) {}
 
-    int run() {
+    // guess_jobs: a set-up sequence of another command set starts a new job
+    // in that set (the printer's file collects every job sent to it).
+    int run(bool guess_jobs) {
         while (pos_ < n_) {
             start_ = pos_;
+            if (guess_jobs) next_job();
             const uint8_t c = d_[pos_++];
             bool ok;
             switch (c) {
@@ -61,7 +64,7 @@ public:
             }
             if (!ok) return 1;
         }
-        if (sheet_.used) out_.pages.push_back(sheet_.take());
+        if (sheet_.used) page_end();
         return 0;
     }
 
@@ -75,6 +78,24 @@ private:
     int x_ = 0, y_ = 0;
     int spacing_ = DEFAULT_SPACING;
     Sheet sheet_;
+
+    // At the start of a command: the set-up sequence that begins every job
+    // (ESC U of ESC/P, ESC M ESC > of PC-PR and NM) of a set other than the
+    // current one ends the job. A page it left unfinished (a cancelled
+    // printout sends no form feed) is a page of its own, and the new job
+    // starts on a fresh page with the printer's defaults.
+    void next_job() {
+        if (d_[pos_] != ESC || n_ - pos_ < 2) return;
+        const bool setup = d_[pos_ + 1] == 'U' || (d_[pos_ + 1] == 'M' && n_ - pos_ >= 4 &&
+                                                   d_[pos_ + 2] == ESC && d_[pos_ + 3] == '>');
+        if (!setup) return;
+        const int type = kwp_guess_type(d_ + pos_, n_ - pos_);
+        if (type == type_ || type == KWP_GUESS) return;
+        if (sheet_.used) page_end();
+        type_ = type;
+        x_ = y_ = 0;
+        spacing_ = DEFAULT_SPACING;
+    }
 
     bool failed() const { return !out_.error.empty(); }
 
@@ -109,6 +130,7 @@ private:
     void page_end() {
         sheet_.used = true;
         out_.pages.push_back(sheet_.take());
+        out_.pages.back().type = type_;
         x_ = 0;
         y_ = 0;
     }
@@ -237,18 +259,15 @@ int kwp_guess_type(const uint8_t* data, std::size_t n) {
 
 int kwp_interpret(const uint8_t* data, std::size_t n, int type, KwpResult& out) {
     out = KwpResult{};
-    if (type == KWP_GUESS) type = kwp_guess_type(data, n);
+    const bool guess = type == KWP_GUESS;
+    if (guess) type = kwp_guess_type(data, n);
     if (type < KWP_ESCP || type > KWP_NM) {
         out.error = "the printer type cannot be told from the stream; give --type";
         return 1;
     }
     out.type = type;
     Printer p(data, n, type, out);
-    if (p.run() != 0) {
-        out.pages.clear();
-        return 1;
-    }
-    return 0;
+    return p.run(guess);
 }
 
 const char* kwp_type_name(int type) {
