@@ -13,7 +13,6 @@
 #include "config/config.h"
 #include "config/config_file.h"
 #include "files/file_menu.h"
-#include "library/library.h"
 #include "machine/console.h"
 #include "machine/dosfs.h"
 #include "model/store.h"
@@ -53,20 +52,6 @@ void show_progress(std::size_t done, std::size_t total, const std::string& drawi
     std::fprintf(stderr, "\r\033[K%s: %zu/%zu %s", program, done + 1, total, drawing.c_str());
     std::fflush(stderr);
     progress_shown = true;
-}
-
-// The libraries of --lib, loaded as further LIB lines of KW.CFG would be,
-// each from the current directory or the path given. 0, or -1 when one
-// cannot be loaded (the loader has said why on the console).
-int load_more_libraries(const std::vector<std::string>& libraries) {
-    for (const std::string& arg : libraries) {
-        const std::string path = config_lib_path(config_lib_option_name(arg.c_str()).c_str());
-        if (library_load(path.c_str(), 0) < 0) {
-            say("cannot load the library \"" + path + "\" of --lib");
-            return -1;
-        }
-    }
-    return 0;
 }
 
 const char* why(int code) {
@@ -126,7 +111,12 @@ int kw_export(int argc, char** argv, const ExportRequest& rq) {
         say("start-up ended while reading KW.CFG");
         return EXPORT_FAILED;
     }
-    if (load_more_libraries(rq.libraries) != 0) return EXPORT_FAILED;
+    // The libraries of --lib: a library added in the editor is not in
+    // KW.CFG; the loader has said on the console why one did not load.
+    if (std::string failed; config_load_option_libraries(rq.libraries, &failed) != 0) {
+        say("cannot load the library \"" + failed + "\" of --lib");
+        return EXPORT_FAILED;
+    }
     font_build_rotated();
     gr_open();
     view_init();

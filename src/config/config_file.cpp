@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "library/library.h"
 #include "machine/dos_chars.h"
 #include "machine/dosfs.h"
 
@@ -90,6 +91,17 @@ std::string config_lib_path(const char* name, const std::string& cfg_dir) {
     const bool absolute = !parts.dir.empty() && (parts.dir[0] == '/' || parts.dir[0] == '\\');
     if (!absolute && !cfg_dir.empty() && !dos_exists(path) && dos_exists(cfg_dir + path)) return cfg_dir + path;
     return path;
+}
+
+int config_load_option_libraries(const std::vector<std::string>& args, std::string* failed) {
+    for (const std::string& arg : args) {
+        const std::string path = config_lib_path(config_lib_option_name(arg.c_str()).c_str());
+        if (const int r = library_load(path.c_str(), 0); r < 0) {
+            if (failed) *failed = path;
+            return r;
+        }
+    }
+    return 0;
 }
 
 std::string config_lib_option_name(const char* arg) {

@@ -54,3 +54,9 @@ std::string config_lib_path(const char* name, const std::string& cfg_dir = "");
 // the name is kept. "print", "PRINT.LIB" and "dir/Print.lib" give "PRINT",
 // "PRINT" and "DIR/PRINT"; config_lib_path turns it into the file to open.
 std::string config_lib_option_name(const char* arg);
+
+// Loads the libraries named on a command line (--lib), in order, after those
+// of KW.CFG, as further LIB lines would (library_load, from the current
+// directory or the path given). Returns 0, or the loader's code for the
+// first that failed, with *failed set to the file it tried.
+int config_load_option_libraries(const std::vector<std::string>& args, std::string* failed);

@@ -56,19 +56,6 @@ int load_configured_libraries(const char* argv0) {
     return 0;
 }
 
-// The libraries of --lib, after those of KW.CFG, as further LIB lines would
-// load them; each is found from the current directory or the path given.
-int load_more_libraries(const std::vector<std::string>& names) {
-    for (const std::string& n : names) {
-        const std::string path = config_lib_path(config_lib_option_name(n.c_str()).c_str());
-        if (library_load(path.c_str(), 0) < 0) {
-            say("Can not load the library \"" + path + "\" of --lib.");
-            return -1;
-        }
-    }
-    return 0;
-}
-
 }  // namespace
 
 int kwnet_load_records(DataSource source, std::FILE* messages) {
@@ -139,7 +126,10 @@ int kwnet_main(int argc, char** argv) {
     LIB_PRINT_INH = true;
     library_clear_all();
     if (load_configured_libraries(argc > 0 ? argv[0] : nullptr) != 0) return KWNET_FILE_ERROR;
-    if (load_more_libraries(libraries) != 0) return KWNET_FILE_ERROR;
+    if (std::string failed; config_load_option_libraries(libraries, &failed) != 0) {
+        say("Can not load the library \"" + failed + "\" of --lib.");
+        return KWNET_FILE_ERROR;
+    }
     if (kwnet_read_drawing(drawing) != 0) return KWNET_FILE_ERROR;
 
     Netlist net;
