@@ -198,25 +198,24 @@ std::string net_format_spice(const Netlist& n, const std::string& title) {
         std::string line = upper(ref.substr(0, 1)) == std::string(1, e.letter) ? ref : e.letter + ref;
         std::map<std::size_t, std::string> open;  // an open pin's node of its own
         for (std::size_t k : e.nodes) {
-            const std::string& net = p.pin_nets[k];
-            std::string node;
-            if (!net.empty()) {
-                node = node_of[net];
-            } else {
-                auto [it, fresh] = open.emplace(k, "");
-                if (fresh) it->second = taken.take(spice_word("NC_" + p.ref + "_" + p.pins[k].number));
-                node = it->second;
+            if (auto net = node_of.find(p.pin_nets[k]); net != node_of.end()) {
+                line += " " + net->second;
+                continue;
             }
-            line += " " + node;
+            auto [it, fresh] = open.emplace(k, "");
+            if (fresh) it->second = taken.take(spice_word("NC_" + p.ref + "_" + p.pins[k].number));
+            line += " " + it->second;
         }
         // A source takes its whole text ("DC 5 AC 1"), a resistor, capacitor
         // or inductor its value as one word; a model or subcircuit name is
         // the value, or else the library's part name.
-        const bool valued = std::string("RCLVI").find(e.letter) != std::string::npos;
-        if (e.letter == 'V' || e.letter == 'I')
-            line += p.value.empty() ? "" : " " + p.value;
-        else if (!(valued ? p.value : p.value + p.name).empty())
-            line += " " + one_word(p.value.empty() && !valued ? p.name : p.value);
+        const bool source = e.letter == 'V' || e.letter == 'I';
+        const bool valued = source || e.letter == 'R' || e.letter == 'C' || e.letter == 'L';
+        std::string value = p.value.empty() && !valued ? p.name : p.value;
+        if (source)
+            for (char& c : value)
+                if (static_cast<unsigned char>(c) < ' ') c = ' ';
+        if (!value.empty()) line += " " + (source ? value : one_word(value));
         out += line + "\n";
     }
     out += ".end\n";
