@@ -102,7 +102,7 @@ TEST(Kwprint, JobsOfDifferentSetsInOneStream) {
     } cases[] = {
         {"PC-PR, then ESC/P", PCPR_SETUP + PCPR_PASS + ff + ESCP_SETUP + ESCP_PASS + ff, 0, 2, ""},
         {"ESC/P cancelled without a page end, then NM", ESCP_SETUP + ESCP_PASS + NM_SETUP + PCPR_PASS + ff, 0, 2, ""},
-        {"two ESC/P jobs", ESCP_SETUP + ESCP_PASS + ff + ESCP_SETUP + ESCP_PASS + ff, 0, 2, ""},
+        {"two ESC/P jobs, the first cancelled", ESCP_SETUP + ESCP_PASS + ESCP_SETUP + ESCP_PASS + ff, 0, 2, ""},
         {"a set-up within graphics data", PCPR_SETUP + pcpr_lookalike + ff, 0, 1, ""},
         {"pages before an unknown sequence", ESCP_SETUP + ESCP_PASS + ff + PCPR_SETUP + PCPR_PASS + ff + "\x1bZ", 1, 2,
          "unknown sequence ESC 5Ah at offset 42"},

@@ -46,12 +46,11 @@ public:
     Printer(const uint8_t* data, std::size_t n, int type, KwpResult& out)
         : d_(data), n_(n), type_(type), out_(out) {}
 
-    // guess_jobs: a set-up sequence of another command set starts a new job
-    // in that set (the printer's file collects every job sent to it).
+    // guess_jobs: each job is read in the command set its set-up names.
     int run(bool guess_jobs) {
         while (pos_ < n_) {
             start_ = pos_;
-            if (guess_jobs) next_job();
+            next_job(guess_jobs);
             const uint8_t c = d_[pos_++];
             bool ok;
             switch (c) {
@@ -80,19 +79,19 @@ private:
     Sheet sheet_;
 
     // At the start of a command: the set-up sequence that begins every job
-    // (ESC U of ESC/P, ESC M ESC > of PC-PR and NM) of a set other than the
-    // current one ends the job. A page it left unfinished (a cancelled
-    // printout sends no form feed) is a page of its own, and the new job
-    // starts on a fresh page with the printer's defaults.
-    void next_job() {
-        if (d_[pos_] != ESC || n_ - pos_ < 2) return;
-        const bool setup = d_[pos_ + 1] == 'U' || (d_[pos_ + 1] == 'M' && n_ - pos_ >= 4 &&
-                                                   d_[pos_ + 2] == ESC && d_[pos_ + 3] == '>');
-        if (!setup) return;
-        const int type = kwp_guess_type(d_ + pos_, n_ - pos_);
-        if (type == type_ || type == KWP_GUESS) return;
+    // (ESC U n ESC 3 n of ESC/P, ESC M ESC > of PC-PR and NM) ends the job
+    // before it. A page that job left unfinished (a cancelled printout sends
+    // no form feed) is a page of its own; the new job starts on a fresh page
+    // with the printer's defaults, in the set its set-up names when guessing.
+    void next_job(bool guess) {
+        const std::size_t left = n_ - pos_;
+        if (left < 4 || d_[pos_] != ESC) return;
+        const uint8_t* s = d_ + pos_;
+        const bool escp = s[1] == 'U' && left >= 5 && s[3] == ESC && s[4] == '3';
+        const bool pcpr = s[1] == 'M' && s[2] == ESC && s[3] == '>';
+        if (!escp && !pcpr) return;
         if (sheet_.used) page_end();
-        type_ = type;
+        if (guess) type_ = kwp_guess_type(s, left);
         x_ = y_ = 0;
         spacing_ = DEFAULT_SPACING;
     }

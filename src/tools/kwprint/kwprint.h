@@ -30,10 +30,9 @@
 // kept.
 //
 // A printer's file collects every job sent to it, so one stream may hold
-// jobs of different sets. Unless the set is given, each job's set is
-// guessed from its set-up sequence: ESC U (ESCP) or ESC M ESC > (PCPR, NM)
-// of another set than the current one, where a command may begin, starts a
-// new job on a new page.
+// jobs of different sets. A set-up sequence where a command may begin,
+// ESC U n ESC 3 n (ESCP) or ESC M ESC > (PCPR, NM), starts a new job on a
+// new page; unless the set is given, the job's set is guessed from it.
 #pragma once
 
 #include <cstddef>
