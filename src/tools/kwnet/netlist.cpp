@@ -135,7 +135,7 @@ struct UnionFind {
 
 // A placed symbol and what the netlist needs of it.
 struct Symbol {
-    std::string ref, value, name, library, prefix;
+    std::string ref, value, name, library;
     Point at;
     uint8_t device = 0;
     bool power = false;   // reference prefix "-": names a net, is not listed
@@ -261,7 +261,6 @@ struct Builder {
         s.library = library_slot_name[slot];
         s.at = p;
         s.device = r[PART_DEVICE];
-        s.prefix = def.ref;
         s.power = std::strcmp(def.ref, POWER_PREFIX) == 0;
         s.record = record;
         s.ref_id = ref_ids.emplace(s.ref, uint32_t(ref_ids.size())).first->second;
@@ -600,7 +599,6 @@ void net_build(Netlist& out) {
             p.value = s.value;
             p.name = s.name;
             p.library = s.library;
-            p.prefix = s.prefix;
             p.first_record = s.record;
             out.parts.push_back(std::move(p));
             part_pins.emplace_back();

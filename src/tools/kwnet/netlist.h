@@ -45,7 +45,6 @@ struct NetPart {
     std::string value;
     std::string name;     // library part name
     std::string library;  // slot name of its library
-    std::string prefix;   // the library's REF string (the reference's default prefix)
     uint32_t first_record = 0;  // store index of its first symbol
     // Pins of the package in pin-number order, each with the net it is on
     // ("" for a pin left open).
