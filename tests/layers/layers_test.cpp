@@ -4,7 +4,10 @@
 // folders (machine/pcat, platform/pcat, ...) are reached only from that
 // machine's folders and from the hosts, which present the machine through
 // its one interface (machine/<name>/<name>_machine.h); nothing includes a
-// tool's folder but the tool, and nothing includes the hosts.
+// tool's folder but the tool, and nothing includes the hosts. A project
+// header is named by its path from src/ in quotes: an include in angle
+// brackets of a project folder, or a path with "..", would pass by the rule
+// unseen, so both are refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,9 +89,39 @@ std::optional<std::string> refusal(const Layer& from, const Layer& to, const std
     return std::nullopt;
 }
 
+// The top folders of src/ ("edit", "machine", ...): an include in angle
+// brackets that starts with one of them names a project header.
+bool is_project_folder(const std::string& first) {
+    for (const Layer& l : LAYERS) {
+        const std::string f = l.folder;
+        if (f.substr(0, f.find('/')) == first) return true;
+    }
+    return false;
+}
+
+// Why a source file of folder from may not hold the include line,
+// or nothing when it may (or when the line includes nothing).
+std::optional<std::string> include_refusal(const Layer& from, const std::string& line) {
+    static const std::regex include_re(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::smatch m;
+    if (!std::regex_search(line, m, include_re)) return std::nullopt;
+    const bool quoted = m[1] == "\"";
+    const std::string target = m[2];
+    const std::string path = "/" + target + "/";
+    if (path.find("/../") != std::string::npos || path.find("/./") != std::string::npos)
+        return "a header is named by its path from src/, without \"..\" or \".\"";
+    if (!quoted) {
+        if (is_project_folder(target.substr(0, target.find('/'))))
+            return "a project header is included in quotes, by its path from src/";
+        return std::nullopt;  // a system or library header
+    }
+    const Layer* to = layer_of(target);
+    if (!to) return "includes a header outside the layer table";
+    return refusal(from, *to, target);
+}
+
 TEST(Layers, EveryIncludeGoesDownward) {
     const fs::path src = fs::path(KW_SOURCE_DIR) / "src";
-    const std::regex include_re(R"(^\s*#\s*include\s*"([^"]+)\")");
     int files = 0;
     for (const auto& e : fs::recursive_directory_iterator(src)) {
         if (!e.is_regular_file()) continue;
@@ -103,19 +136,9 @@ TEST(Layers, EveryIncludeGoesDownward) {
         }
         std::ifstream in(e.path());
         std::string line;
-        for (int n = 1; std::getline(in, line); ++n) {
-            std::smatch m;
-            if (!std::regex_search(line, m, include_re)) continue;
-            const std::string target = m[1];
-            const Layer* to = layer_of(target);
-            if (!to) {
-                ADD_FAILURE() << "src/" << rel << ":" << n << ": " << line
-                              << "\n  includes a header outside the layer table";
-                continue;
-            }
-            if (auto why = refusal(*from, *to, target))
+        for (int n = 1; std::getline(in, line); ++n)
+            if (auto why = include_refusal(*from, line))
                 ADD_FAILURE() << "src/" << rel << ":" << n << ": " << line << "\n  " << *why;
-        }
     }
     EXPECT_GT(files, 0) << "no sources found under " << src;
 }
@@ -148,6 +171,34 @@ TEST(Layers, TheRuleRefusesUpwardAndForeignMachineIncludes) {
         ASSERT_TRUE(from && to) << c.from << " " << c.target;
         EXPECT_EQ(!refusal(*from, *to, c.target).has_value(), c.allowed)
             << c.from << " including " << c.target;
+    }
+}
+
+// Include lines as they are written: the ways past the rule are refused
+// however the header is spelt, and system headers pass.
+TEST(Layers, IncludeLinesAreReadInEveryForm) {
+    struct Case {
+        const char* from;
+        const char* line;
+        bool allowed;
+    } cases[] = {
+        {"model", "#include \"model/store.h\"", true},
+        {"model", "#include <edit/edit_menu.h>", false},
+        {"model", "  #  include <edit/edit_menu.h>", false},
+        {"edit", "#include <model/store.h>", false},
+        {"model", "#include \"model/../edit/edit_menu.h\"", false},
+        {"edit", "#include \"../model/store.h\"", false},
+        {"edit", "#include \"./edit_menu.h\"", false},
+        {"model", "#include \"store.h\"", false},
+        {"files", "#include <sys/stat.h>", true},
+        {"print", "#include <fontconfig/fontconfig.h>", true},
+        {"host", "#include <SDL.h>", true},
+        {"model", "// #include not a line that includes", true},
+    };
+    for (const Case& c : cases) {
+        const Layer* from = layer_of(std::string(c.from) + "/x.cpp");
+        ASSERT_TRUE(from) << c.from;
+        EXPECT_EQ(!include_refusal(*from, c.line).has_value(), c.allowed) << c.from << ": " << c.line;
     }
 }
 
