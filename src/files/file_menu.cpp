@@ -33,6 +33,7 @@
 namespace {
 
 std::string current_name;
+constexpr const char* RECOVERY_EXT = ".$KW";
 
 constexpr int FILE_LIST_MAX = 256;
 // A listed name and its terminating zero. DOS names were 8 + 1 + 3; the
@@ -177,10 +178,13 @@ int file_load(const char* name) {
         data_modified = true;
         return r;
     }
-    if (dos_split_name(path).ext != DATAFILE_EXT)
+    // A recovery file holds work that never reached its drawing's file:
+    // it stays unsaved until it is saved under the drawing's name.
+    const std::string ext = dos_split_name(path).ext;
+    if (ext != DATAFILE_EXT)
         path = dos_replace_extension(path, DATAFILE_EXT);
     current_name = path;
-    data_modified = false;
+    data_modified = ext == RECOVERY_EXT;
     redraw_sheet();
     return 0;
 }
@@ -276,7 +280,7 @@ void shell_escape() {
 
 void file_save_recovery(int sig) {
     if (!data_modified || store_count == 0) return;
-    std::string path = dos_replace_extension(dos_upper(current_name.empty() ? "NONAME" : current_name), ".$KW");
+    std::string path = dos_replace_extension(dos_upper(current_name.empty() ? "NONAME" : current_name), RECOVERY_EXT);
     int r = datafile_write_quiet(path);
     char line[80];
     std::snprintf(line, sizeof line, "Ended by signal %d. ", sig);

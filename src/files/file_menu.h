@@ -13,6 +13,7 @@
 int file_menu();
 
 // Loads a drawing. name == nullptr asks for a name (pre-filled "*.KW2").
+// A drawing read from a recovery file (".$KW") counts as unsaved.
 // Returns 0 or a negative code.
 int file_load(const char* name);
 
