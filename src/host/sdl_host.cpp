@@ -51,8 +51,11 @@ namespace {
     X(SDL_GetModState) \
     X(SDL_GetRendererOutputSize) \
     X(SDL_GetTicks) \
+    X(SDL_GetWindowBordersSize) \
     X(SDL_GetWindowDisplayIndex) \
     X(SDL_GetWindowFlags) \
+    X(SDL_GetWindowPosition) \
+    X(SDL_GetWindowSize) \
     X(SDL_HideWindow) \
     X(SDL_Init) \
     X(SDL_InitSubSystem) \
@@ -72,6 +75,7 @@ namespace {
     X(SDL_SetRenderDrawColor) \
     X(SDL_SetWindowIcon) \
     X(SDL_SetWindowMinimumSize) \
+    X(SDL_SetWindowPosition) \
     X(SDL_SetWindowSize) \
     X(SDL_SetWindowTitle) \
     X(SDL_ShowWindow) \
@@ -224,6 +228,27 @@ void set_grab(bool on) {
     show_grab_in_title();
 }
 
+// The window's new size w x h: it keeps its middle where it was (a new
+// window is centred on the desktop, so it stays centred), moved only as far
+// as it takes to lie wholly on the desktop with its frame, where it fits.
+void place_on_desktop(int w, int h) {
+    SDL_Rect r{};
+    const int idx = S.SDL_GetWindowDisplayIndex(window);
+    if (S.SDL_GetDisplayUsableBounds(idx < 0 ? 0 : idx, &r) != 0 || r.w <= 0 || r.h <= 0) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (S.SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    int x = 0, y = 0, old_w = 0, old_h = 0;
+    S.SDL_GetWindowPosition(window, &x, &y);
+    S.SDL_GetWindowSize(window, &old_w, &old_h);
+    auto within = [](int at, int size, int lo, int hi, int before, int after) {
+        // Too large for the desktop: its top or left edge stays on it.
+        return std::max(lo + before, std::min(at, hi - after - size));
+    };
+    x = within(x + (old_w - w) / 2, w, r.x, r.x + r.w, left, right);
+    y = within(y + (old_h - h) / 2, h, r.y, r.y + r.h, top, bottom);
+    S.SDL_SetWindowPosition(window, x, y);
+}
+
 // The texture and window follow the mode's size. The window may be made
 // larger or maximised; the screen is then drawn at the largest whole scale
 // that fits (render), and a maximised window keeps its size.
@@ -236,8 +261,10 @@ void fit_to_mode() {
     tex_h = h;
     scale = scale_for(w, h);
     S.SDL_SetWindowMinimumSize(window, w, h);
-    if (!(S.SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)))
+    if (!(S.SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
+        place_on_desktop(w * scale, h * scale);
         S.SDL_SetWindowSize(window, w * scale, h * scale);
+    }
 }
 
 void render() {
