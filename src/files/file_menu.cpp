@@ -278,14 +278,14 @@ void shell_escape() {
     cursor_show();
 }
 
-void file_save_recovery(int sig) {
+void file_save_recovery(const char* cause) {
     if (!data_modified || store_count == 0) return;
     std::string path = dos_replace_extension(dos_upper(current_name.empty() ? "NONAME" : current_name), RECOVERY_EXT);
     int r = datafile_write_quiet(path);
-    char line[80];
-    std::snprintf(line, sizeof line, "Ended by signal %d. ", sig);
+    std::string line = cause && *cause ? std::string(cause) + " " : std::string();
     if (r == 0)
-        con_error((std::string(line) + "Unsaved data written to \"" + path + "\".\n").c_str());
+        line += "Unsaved data written to \"" + path + "\".\n";
     else
-        con_error((std::string(line) + "Unsaved data lost: cannot write \"" + path + "\".\n").c_str());
+        line += "Unsaved data lost: cannot write \"" + path + "\".\n";
+    con_error(line.c_str());
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -644,6 +645,29 @@ int shot_from_window(const std::string& path) {
                              std::min(host_machine().palette_size, 16));
 }
 
+// Xlib calls this when the connection to the X server breaks (the server
+// ended, the window was killed, the session closed), from inside the SDL
+// call that found out; should it return, Xlib ends the process without a
+// word. The display is gone, so nothing here touches SDL or Xlib again: the
+// terminate action writes files and the console only, and the process ends.
+int display_lost(void*) {
+    const char* d = std::getenv("DISPLAY");
+    std::fprintf(stderr, "%s: X connection to %s broken\n", program_name.c_str(), d && *d ? d : "the display");
+    host_terminate("", 1);
+}
+
+// SDL's X11 back end leaves Xlib's own handler in place, which ends the
+// process at once; Xlib is loaded by name as SDL loads it.
+void catch_display_loss() {
+    using IoErrorHandler = int (*)(void*);
+    using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+    static const char* const names[] = {"XSetIOErrorHandler"};
+    void* slot = nullptr;
+    std::string why;
+    if (!shared_lib_load("libX11.so.6", names, &slot, 1, why)) return;
+    reinterpret_cast<SetIoErrorHandler>(slot)(display_lost);
+}
+
 }  // namespace
 
 int sdl_start(const SdlOptions& options) {
@@ -673,6 +697,7 @@ int sdl_start(const SdlOptions& options) {
         S.SDL_Quit();
         return -1;
     }
+    if (driver && std::strcmp(driver, "x11") == 0) catch_display_loss();
     scale_fixed = options.scale > 0;
     scale_asked = options.scale;
     scale_warned = false;
@@ -726,6 +751,8 @@ int sdl_start(const SdlOptions& options) {
 
 int sdl_finish(int status) {
     NoLeakCheck quiet;
+    // The program has ended: a display lost from here on keeps nothing.
+    host_on_terminate(nullptr);
     int rc = status;
     if (!final_shot_path.empty() && window) {
         if (shot_from_window(final_shot_path) != 0) {

@@ -431,3 +431,50 @@ TEST(Window, TerminationSignalsKeepUnsavedWork) {
 }
 
 }  // namespace
+
+namespace {
+
+// The display going away while a drawing holds unsaved data, as when the
+// window is killed or the X server ends: the drawing is written to its
+// recovery file, which is named on the terminal, and the run ends with 1.
+// Killed window: the part of a damaged file that could be read (no name,
+// so NONAME.$KW). Ended server: a reopened recovery file, which counts as
+// unsaved, written back to where it came from.
+TEST(Window, LosingTheDisplayKeepsUnsavedWork) {
+    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    fs::path dir = window_dir("display_lost");
+    const std::string example = slurp((dir / "EXAMPLE.KW2").string());
+    ASSERT_GT(example.size(), 300u);
+    std::ofstream(dir / "BROKEN.KW2", std::ios::binary) << example.substr(0, example.size() - 7);
+    std::ofstream(dir / "MOUSE.$KW", std::ios::binary) << example;
+
+    const int script = run_window(dir,
+                         "SDL_AUDIODRIVER=dummy start --scale 1 BROKEN.KW2\n"
+                         "sleep 3\n"  // "Read error" waits for a key
+                         "xdotool windowkill \"$win\"\n"
+                         "ends killed.txt\n"
+                         "cp err.txt killed_err.txt\n"
+                         "rm -f MOUSE.KW2\n"
+                         "SDL_AUDIODRIVER=dummy start --scale 1 'MOUSE.$KW'\n"
+                         "sleep 2\n"
+                         "rm 'MOUSE.$KW'\n"
+                         // The server of this run, by the number its lock file holds.
+                         "kill $(cat /tmp/.X${DISPLAY#:}-lock)\n"
+                         "ends ended.txt\n");
+    // xvfb-run says 1 when the server it started had ended before it.
+    ASSERT_TRUE(script == 0 || script == 1) << script << slurp((dir / "drive_err.txt").string());
+    EXPECT_EQ(status_in(dir, "killed.txt"), 1);
+    const std::string killed = slurp((dir / "killed_err.txt").string());
+    EXPECT_NE(killed.find("X connection to"), std::string::npos) << killed;
+    EXPECT_NE(killed.find("Unsaved data written to \"NONAME.$KW\".\n"), std::string::npos) << killed;
+    EXPECT_TRUE(fs::exists(dir / "NONAME.$KW"));
+
+    EXPECT_EQ(status_in(dir, "ended.txt"), 1);
+    const std::string ended = slurp((dir / "err.txt").string());
+    EXPECT_NE(ended.find("Unsaved data written to \"MOUSE.$KW\".\n"), std::string::npos) << ended;
+    EXPECT_EQ(slurp((dir / "MOUSE.$KW").string()), example);
+    EXPECT_FALSE(fs::exists(dir / "MOUSE.KW2")) << "nothing was saved under the drawing's own name";
+    if (!HasFailure()) fs::remove_all(dir);
+}
+
+}  // namespace
