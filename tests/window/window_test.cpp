@@ -422,7 +422,8 @@ TEST(Window, TerminationSignalsKeepUnsavedWork) {
     EXPECT_FALSE(fs::exists(dir / "EXAMPLE.$KW")) << "nothing was unsaved";
 
     // The recovery file holds what was on the sheet.
-    std::ofstream(dir / "back.txt") << "shot back.png F Q y\n";
+    // (It counts as unsaved: Quit asks to save it first.)
+    std::ofstream(dir / "back.txt") << "shot back.png F Q n y\n";
     ASSERT_EQ(sh(dir, "./kwat --headless --script back.txt 'NONAME.$KW' >/dev/null 2>&1"), 0);
     Shot partial = read_shot((dir / "partial.png").string());
     Shot back = read_shot((dir / "back.png").string());
