@@ -112,10 +112,10 @@ std::string dos_program_dir();
 // Every call that opens a file for writing (dos_create, dos_create_new, the
 // printer port's open for appending), writes to one (safe_put, a byte to
 // the printer port), closes a written file (dos_close) or renames one
-// (dos_rename, dos_rename_new) is
-// counted by its kind. Arming a kind with N makes its Nth call counted
-// since the last reset fail as the system call would, once; the others go
-// through. Tests walk N over every call of a command this way.
+// (dos_rename, dos_rename_new) is counted by its kind. Arming a kind with N
+// makes its Nth call counted since the last reset fail as the system call
+// would, once; the others go through. Tests walk N over every call of a
+// command this way.
 enum DosCall { DOS_CALL_OPEN, DOS_CALL_WRITE, DOS_CALL_CLOSE, DOS_CALL_RENAME, DOS_CALL_KINDS };
 
 // Zeroes every count and disarms every kind.
