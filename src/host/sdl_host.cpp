@@ -91,7 +91,7 @@ struct SdlCalls {
     KW_SDL_CALLS(X)
 #undef X
 };
-SdlCalls S;
+SdlCalls sdl;
 
 // false, with the loader's reason, when SDL2 is not to be had.
 bool sdl_loaded(std::string& why) {
@@ -108,7 +108,7 @@ bool sdl_loaded(std::string& why) {
         state = -1;
         if (shared_lib_load("libSDL2-2.0.so.0", names, slots, count, missing)) {
             int i = 0;
-#define X(f) S.f = reinterpret_cast<decltype(S.f)>(slots[i++]);
+#define X(f) sdl.f = reinterpret_cast<decltype(sdl.f)>(slots[i++]);
             KW_SDL_CALLS(X)
 #undef X
             state = 1;
@@ -175,8 +175,8 @@ void close_idle_audio();
 
 int fitting_scale(int w, int h) {
     SDL_Rect r{};
-    int idx = window ? S.SDL_GetWindowDisplayIndex(window) : 0;
-    if (S.SDL_GetDisplayUsableBounds(idx < 0 ? 0 : idx, &r) != 0 || r.w <= 0 || r.h <= 0) return 1;
+    int idx = window ? sdl.SDL_GetWindowDisplayIndex(window) : 0;
+    if (sdl.SDL_GetDisplayUsableBounds(idx < 0 ? 0 : idx, &r) != 0 || r.w <= 0 || r.h <= 0) return 1;
     int s = std::min(r.w / w, (r.h - 32) / h);  // leave room for the title bar
     return std::clamp(s, 1, 8);
 }
@@ -189,7 +189,7 @@ int scale_for(int w, int h) {
     if (scale_asked <= fit) return scale_asked;
     if (!scale_warned) {
         SDL_Rect r{};
-        S.SDL_GetDisplayUsableBounds(0, &r);
+        sdl.SDL_GetDisplayUsableBounds(0, &r);
         std::fprintf(stderr, "%s: --scale %d does not fit the screen (%d x %d); using %d\n", program_name.c_str(), scale_asked, r.w,
                      r.h, fit);
         scale_warned = true;
@@ -201,7 +201,7 @@ int scale_for(int w, int h) {
 // editor again.
 // The window manager shows the icon in the title bar and the task list.
 void set_window_icon() {
-    SDL_Surface* icon = S.SDL_CreateRGBSurfaceWithFormat(0, ICON_SIZE, ICON_SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon = sdl.SDL_CreateRGBSurfaceWithFormat(0, ICON_SIZE, ICON_SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return;
     const MachineIo& m = host_machine();
     for (int y = 0; y < ICON_SIZE; ++y) {
@@ -212,19 +212,19 @@ void set_window_icon() {
             row[x] = 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
         }
     }
-    S.SDL_SetWindowIcon(window, icon);
-    S.SDL_FreeSurface(icon);
+    sdl.SDL_SetWindowIcon(window, icon);
+    sdl.SDL_FreeSurface(icon);
 }
 
 void show_grab_in_title() {
     if (window)
-        S.SDL_SetWindowTitle(window, (window_title + (grabbed ? " - F12 releases the mouse" : " - click to take the mouse")).c_str());
+        sdl.SDL_SetWindowTitle(window, (window_title + (grabbed ? " - F12 releases the mouse" : " - click to take the mouse")).c_str());
 }
 
 void set_grab(bool on) {
     if (suspended) on = false;
     if (on == grabbed) return;
-    grabbed = S.SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0 && on;
+    grabbed = sdl.SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0 && on;
     if (!grabbed) host_machine().mouse_set_buttons(0);
     show_grab_in_title();
 }
@@ -234,20 +234,20 @@ void set_grab(bool on) {
 // as it takes to lie wholly on the desktop with its frame, where it fits.
 void place_on_desktop(int w, int h) {
     SDL_Rect r{};
-    const int idx = S.SDL_GetWindowDisplayIndex(window);
-    if (S.SDL_GetDisplayUsableBounds(idx < 0 ? 0 : idx, &r) != 0 || r.w <= 0 || r.h <= 0) return;
+    const int idx = sdl.SDL_GetWindowDisplayIndex(window);
+    if (sdl.SDL_GetDisplayUsableBounds(idx < 0 ? 0 : idx, &r) != 0 || r.w <= 0 || r.h <= 0) return;
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (S.SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    if (sdl.SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
     int x = 0, y = 0, old_w = 0, old_h = 0;
-    S.SDL_GetWindowPosition(window, &x, &y);
-    S.SDL_GetWindowSize(window, &old_w, &old_h);
+    sdl.SDL_GetWindowPosition(window, &x, &y);
+    sdl.SDL_GetWindowSize(window, &old_w, &old_h);
     auto within = [](int at, int size, int lo, int hi, int before, int after) {
         // Too large for the desktop: its top or left edge stays on it.
         return std::max(lo + before, std::min(at, hi - after - size));
     };
     x = within(x + (old_w - w) / 2, w, r.x, r.x + r.w, left, right);
     y = within(y + (old_h - h) / 2, h, r.y, r.y + r.h, top, bottom);
-    S.SDL_SetWindowPosition(window, x, y);
+    sdl.SDL_SetWindowPosition(window, x, y);
 }
 
 // The texture and window follow the mode's size. The window may be made
@@ -256,15 +256,15 @@ void place_on_desktop(int w, int h) {
 void fit_to_mode() {
     int w = host_machine().screen_width(), h = host_machine().screen_height();
     if (w == tex_w && h == tex_h && texture) return;
-    if (texture) S.SDL_DestroyTexture(texture);
-    texture = S.SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (texture) sdl.SDL_DestroyTexture(texture);
+    texture = sdl.SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     tex_w = w;
     tex_h = h;
     scale = scale_for(w, h);
-    S.SDL_SetWindowMinimumSize(window, w, h);
-    if (!(S.SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
+    sdl.SDL_SetWindowMinimumSize(window, w, h);
+    if (!(sdl.SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
         place_on_desktop(w * scale, h * scale);
-        S.SDL_SetWindowSize(window, w * scale, h * scale);
+        sdl.SDL_SetWindowSize(window, w * scale, h * scale);
     }
 }
 
@@ -272,18 +272,18 @@ void render() {
     fit_to_mode();
     void* pixels = nullptr;
     int pitch = 0;
-    if (texture && S.SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+    if (texture && sdl.SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
         host_machine().screen_to_rgb32(static_cast<std::uint32_t*>(pixels), static_cast<std::size_t>(pitch / 4));
-        S.SDL_UnlockTexture(texture);
+        sdl.SDL_UnlockTexture(texture);
     }
-    S.SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    S.SDL_RenderClear(renderer);
+    sdl.SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    sdl.SDL_RenderClear(renderer);
     // Whole multiples only, centred if the window was made larger.
     int ow = 0, oh = 0;
-    S.SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    sdl.SDL_GetRendererOutputSize(renderer, &ow, &oh);
     int s = std::max(1, std::min(ow / tex_w, oh / tex_h));
     SDL_Rect dst{(ow - tex_w * s) / 2, (oh - tex_h * s) / 2, tex_w * s, tex_h * s};
-    if (texture) S.SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    if (texture) sdl.SDL_RenderCopy(renderer, texture, nullptr, &dst);
 }
 
 void present(bool force) {
@@ -293,7 +293,7 @@ void present(bool force) {
     presented_change = c;
     ever_presented = true;
     render();
-    S.SDL_RenderPresent(renderer);
+    sdl.SDL_RenderPresent(renderer);
 }
 
 void type_text(const char* utf8) {
@@ -403,10 +403,10 @@ int pump(HostPoll why) {
     int n = 0;
     SDL_Event e;
     feed_text();
-    S.SDL_PumpEvents();
-    while (host_machine().key_count() == 0 && S.SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    sdl.SDL_PumpEvents();
+    while (host_machine().key_count() == 0 && sdl.SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (must_wait_for_shift_read(e, why)) break;
-        S.SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        sdl.SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         handle(e);
         feed_text();
         ++n;
@@ -447,31 +447,31 @@ void poll_keyboard(HostPoll why) {
     present(false);
     close_idle_audio();
     if (why == HOST_POLL_SHIFT || host_machine().key_count() > 0 || n > 0) return;
-    Uint32 now = S.SDL_GetTicks();
+    Uint32 now = sdl.SDL_GetTicks();
     // A print job glances at the keyboard between two passes of the head:
     // polls close together while it prints are no idle spinning.
     const std::uint32_t printed = host_machine().printer_bytes_sent();
     const bool printing = printed != printer_mark;
     printer_mark = printed;
     bool idle = why == HOST_POLL_WAIT || (!printing && now - last_empty_poll < IDLE_POLL_GAP_MS);
-    if (idle && S.SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MS)) {  // leaves the event queued
+    if (idle && sdl.SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MS)) {  // leaves the event queued
         pump(why);
         update_shift();
     }
-    last_empty_poll = S.SDL_GetTicks();
+    last_empty_poll = sdl.SDL_GetTicks();
 }
 
 // Keys typed during a delay stay in SDL's queue until the program looks for
 // them; the window keeps being shown meanwhile.
 void delay(std::uint32_t ms) {
-    Uint32 end = S.SDL_GetTicks() + ms;
+    Uint32 end = sdl.SDL_GetTicks() + ms;
     for (;;) {
         host_check_signal();
         present(false);
-        Uint32 now = S.SDL_GetTicks();
+        Uint32 now = sdl.SDL_GetTicks();
         if (static_cast<std::int32_t>(end - now) <= 0) break;
-        S.SDL_PumpEvents();
-        S.SDL_Delay(std::min<Uint32>(end - now, 10));
+        sdl.SDL_PumpEvents();
+        sdl.SDL_Delay(std::min<Uint32>(end - now, 10));
     }
 }
 
@@ -500,7 +500,7 @@ int console_key() {
             if (c >= 0) key = c;
             if (c == -2) terminal = false;
         } else {
-            S.SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MS);
+            sdl.SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MS);
         }
     }
     con_terminal_end();
@@ -510,18 +510,18 @@ int console_key() {
 void suspend() {
     set_grab(false);
     suspended = true;
-    if (window) S.SDL_HideWindow(window);
-    S.SDL_PumpEvents();
+    if (window) sdl.SDL_HideWindow(window);
+    sdl.SDL_PumpEvents();
 }
 
 void resume() {
     suspended = false;
     if (window) {
-        S.SDL_ShowWindow(window);
-        S.SDL_RaiseWindow(window);
+        sdl.SDL_ShowWindow(window);
+        sdl.SDL_RaiseWindow(window);
     }
-    S.SDL_PumpEvents();
-    S.SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);  // typed into the hidden window
+    sdl.SDL_PumpEvents();
+    sdl.SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);  // typed into the hidden window
     text_bytes.clear();
     // Shown at the next poll, once the program is back in its graphics mode:
     // presenting the text mode now would resize the window twice.
@@ -540,15 +540,15 @@ Uint32 tone_off_at = 0;
 void tone(bool on, std::uint16_t) {
     if (on) {
         if (!audio && !audio_missing) open_audio();
-        if (audio) S.SDL_PauseAudioDevice(audio, 0);
+        if (audio) sdl.SDL_PauseAudioDevice(audio, 0);
     } else {
-        tone_off_at = S.SDL_GetTicks();
+        tone_off_at = sdl.SDL_GetTicks();
     }
 }
 
 void close_idle_audio() {
-    if (audio && !host_machine().speaker_on() && S.SDL_GetTicks() - tone_off_at > AUDIO_LINGER_MS) {
-        S.SDL_CloseAudioDevice(audio);
+    if (audio && !host_machine().speaker_on() && sdl.SDL_GetTicks() - tone_off_at > AUDIO_LINGER_MS) {
+        sdl.SDL_CloseAudioDevice(audio);
         audio = 0;
     }
 }
@@ -602,12 +602,12 @@ void open_audio() {
     want.callback = audio_callback;
     {
         QuietStderr hush;
-        if (S.SDL_WasInit(SDL_INIT_AUDIO) || S.SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-            audio = S.SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (sdl.SDL_WasInit(SDL_INIT_AUDIO) || sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+            audio = sdl.SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     }
     if (audio == 0) {
         audio_missing = true;
-        std::fprintf(stderr, "%s: no sound device (%s); beeps are silent\n", program_name.c_str(), S.SDL_GetError());
+        std::fprintf(stderr, "%s: no sound device (%s); beeps are silent\n", program_name.c_str(), sdl.SDL_GetError());
         return;
     }
     audio_rate = have.freq;
@@ -619,10 +619,10 @@ int shot_from_window(const std::string& path) {
     if (!renderer) return -1;
     render();
     int ow = 0, oh = 0;
-    S.SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    sdl.SDL_GetRendererOutputSize(renderer, &ow, &oh);
     std::vector<std::uint32_t> px(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh));
-    int rc = S.SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), ow * 4);
-    S.SDL_RenderPresent(renderer);
+    int rc = sdl.SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), ow * 4);
+    sdl.SDL_RenderPresent(renderer);
     if (rc != 0 || ow < tex_w || oh < tex_h) return -1;  // the window never got the mode's size
     int s = std::min(ow / tex_w, oh / tex_h);
     int x0 = (ow - tex_w * s) / 2, y0 = (oh - tex_h * s) / 2;
@@ -680,21 +680,21 @@ int sdl_start(const SdlOptions& options) {
         std::fprintf(stderr, "%s: the window host is not installed: %s; --headless runs without it\n", program_name.c_str(), why.c_str());
         return -1;
     }
-    S.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    S.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C on the terminal still ends the run
-    if (S.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "%s: cannot open a window (%s); --headless runs without one\n", program_name.c_str(), S.SDL_GetError());
+    sdl.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C on the terminal still ends the run
+    if (sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "%s: cannot open a window (%s); --headless runs without one\n", program_name.c_str(), sdl.SDL_GetError());
         return -1;
     }
     // With no display SDL quietly falls back to a driver without a screen,
     // and the editor would wait for keys nobody can type. Such a driver is
     // used only when asked for by name.
-    const char* driver = S.SDL_GetCurrentVideoDriver();
-    const char* asked = S.SDL_getenv("SDL_VIDEODRIVER");
+    const char* driver = sdl.SDL_GetCurrentVideoDriver();
+    const char* asked = sdl.SDL_getenv("SDL_VIDEODRIVER");
     if (driver && !(asked && *asked) &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         std::fprintf(stderr, "%s: cannot open a window (no display); --headless runs without one\n", program_name.c_str());
-        S.SDL_Quit();
+        sdl.SDL_Quit();
         return -1;
     }
     if (driver && std::strcmp(driver, "x11") == 0) catch_display_loss();
@@ -706,34 +706,34 @@ int sdl_start(const SdlOptions& options) {
     final_shot_path = options.final_shot;
     // Shown only once it holds a black screen: a window mapped before its
     // first picture shows whatever the window system fills it with.
-    window = S.SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host_machine().screen_width() * scale,
+    window = sdl.SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host_machine().screen_width() * scale,
                               host_machine().screen_height() * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window) {
-        std::fprintf(stderr, "%s: cannot open a window (%s)\n", program_name.c_str(), S.SDL_GetError());
-        S.SDL_Quit();
+        std::fprintf(stderr, "%s: cannot open a window (%s)\n", program_name.c_str(), sdl.SDL_GetError());
+        sdl.SDL_Quit();
         return -1;
     }
-    renderer = S.SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = S.SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    renderer = sdl.SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = sdl.SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
-        std::fprintf(stderr, "%s: cannot draw in the window (%s)\n", program_name.c_str(), S.SDL_GetError());
-        S.SDL_DestroyWindow(window);
+        std::fprintf(stderr, "%s: cannot draw in the window (%s)\n", program_name.c_str(), sdl.SDL_GetError());
+        sdl.SDL_DestroyWindow(window);
         window = nullptr;
-        S.SDL_Quit();
+        sdl.SDL_Quit();
         return -1;
     }
     set_window_icon();
     fit_to_mode();
-    S.SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    S.SDL_RenderClear(renderer);
-    S.SDL_RenderPresent(renderer);
+    sdl.SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    sdl.SDL_RenderClear(renderer);
+    sdl.SDL_RenderPresent(renderer);
     show_grab_in_title();
-    S.SDL_ShowWindow(window);
+    sdl.SDL_ShowWindow(window);
     close_key_due = false;
     close_shift = false;
     text_bytes.clear();
-    key_mod = static_cast<Uint16>(S.SDL_GetModState());
-    S.SDL_StartTextInput();
+    key_mod = static_cast<Uint16>(sdl.SDL_GetModState());
+    sdl.SDL_StartTextInput();
     present(true);
 
     HostHooks h;
@@ -761,17 +761,17 @@ int sdl_finish(int status) {
         }
     }
     host_clear_hooks();
-    if (audio) S.SDL_CloseAudioDevice(audio);
+    if (audio) sdl.SDL_CloseAudioDevice(audio);
     audio = 0;
     set_grab(false);
-    if (texture) S.SDL_DestroyTexture(texture);
-    if (renderer) S.SDL_DestroyRenderer(renderer);
-    if (window) S.SDL_DestroyWindow(window);
+    if (texture) sdl.SDL_DestroyTexture(texture);
+    if (renderer) sdl.SDL_DestroyRenderer(renderer);
+    if (window) sdl.SDL_DestroyWindow(window);
     texture = nullptr;
     renderer = nullptr;
     window = nullptr;
     tex_w = tex_h = 0;
-    S.SDL_Quit();
+    sdl.SDL_Quit();
     return rc;
 }
 
