@@ -84,7 +84,7 @@ struct CairoCalls {
 #undef X
     decltype(&::FcFini) FcFini;
 };
-CairoCalls C;
+CairoCalls cairo;
 std::string cairo_missing;
 
 bool cairo_loaded() {
@@ -103,10 +103,10 @@ bool cairo_loaded() {
     if (!shared_lib_load("libcairo.so.2", names, slots, count, cairo_missing)) return false;
     if (!shared_lib_load("libfontconfig.so.1", fc_names, &fc_fini, 1, cairo_missing)) return false;
     int i = 0;
-#define X(f) C.f = reinterpret_cast<decltype(C.f)>(slots[i++]);
+#define X(f) cairo.f = reinterpret_cast<decltype(cairo.f)>(slots[i++]);
     KW_CAIRO_CALLS(X)
 #undef X
-    C.FcFini = reinterpret_cast<decltype(C.FcFini)>(fc_fini);
+    cairo.FcFini = reinterpret_cast<decltype(cairo.FcFini)>(fc_fini);
     state = 1;
     return true;
 }
@@ -160,7 +160,7 @@ public:
     VectorSink(cairo_t* cr, bool mono, const std::array<PngRgb, 16>& palette)
         : cr_(cr), mono_(mono), palette_(palette) {}
     ~VectorSink() override {
-        for (auto& [key, surface] : stencils_) C.cairo_surface_destroy(surface);
+        for (auto& [key, surface] : stencils_) cairo.cairo_surface_destroy(surface);
     }
 
     // The PDF's texts go first, in the background colour, so that the
@@ -198,8 +198,8 @@ public:
         }
         if (dashed) flush();
         else start_path();
-        C.cairo_move_to(cr_, x1 + 0.5 - ux, y1 + 0.5 - uy);
-        C.cairo_line_to(cr_, x2 + 0.5 + ux, y2 + 0.5 + uy);
+        cairo.cairo_move_to(cr_, x1 + 0.5 - ux, y1 + 0.5 - uy);
+        cairo.cairo_line_to(cr_, x2 + 0.5 + ux, y2 + 0.5 + uy);
         if (dashed) {
             // Runs of 2 (or 1) dots on, then 3 (or 2) off and on, counted
             // in steps of the longer axis.
@@ -207,9 +207,9 @@ public:
             const int period = 2 * (x_major ? dy : dx) - major > 0 ? 2 : 3;
             const double dash[2] = {period * step, period * step};
             set_ink(colour_);
-            C.cairo_set_dash(cr_, dash, 2, step);
-            C.cairo_stroke(cr_);
-            C.cairo_set_dash(cr_, nullptr, 0, 0);
+            cairo.cairo_set_dash(cr_, dash, 2, step);
+            cairo.cairo_stroke(cr_);
+            cairo.cairo_set_dash(cr_, nullptr, 0, 0);
         }
         return 1;
     }
@@ -223,14 +223,14 @@ public:
             return;
         }
         start_path();
-        C.cairo_rectangle(cr_, x1 + 0.5, y1 + 0.5, x2 - x1, y2 - y1);
+        cairo.cairo_rectangle(cr_, x1 + 0.5, y1 + 0.5, x2 - x1, y2 - y1);
     }
 
     // Strokes the path being gathered.
     void flush() {
         if (!pending_) return;
         set_ink(pending_colour_);
-        C.cairo_stroke(cr_);
+        cairo.cairo_stroke(cr_);
         pending_ = false;
     }
 
@@ -324,17 +324,17 @@ public:
 private:
     void start_path() {
         if (pending_) return;
-        C.cairo_new_path(cr_);
+        cairo.cairo_new_path(cr_);
         pending_ = true;
         pending_colour_ = colour_;
     }
 
     void set_ink(uint8_t colour) {
         if (mono_) {
-            C.cairo_set_source_rgb(cr_, 0, 0, 0);
+            cairo.cairo_set_source_rgb(cr_, 0, 0, 0);
         } else {
             const PngRgb& c = palette_[colour & 15];
-            C.cairo_set_source_rgb(cr_, c[0] / 255.0, c[1] / 255.0, c[2] / 255.0);
+            cairo.cairo_set_source_rgb(cr_, c[0] / 255.0, c[1] / 255.0, c[2] / 255.0);
         }
     }
 
@@ -349,10 +349,10 @@ private:
         key.push_back(char(w >> 8));
         cairo_surface_t*& surface = stencils_[key];
         if (!surface) {
-            surface = C.cairo_image_surface_create(CAIRO_FORMAT_A1, w, h);
-            C.cairo_surface_flush(surface);
-            uint8_t* data = C.cairo_image_surface_get_data(surface);
-            const int stride = C.cairo_image_surface_get_stride(surface);
+            surface = cairo.cairo_image_surface_create(CAIRO_FORMAT_A1, w, h);
+            cairo.cairo_surface_flush(surface);
+            uint8_t* data = cairo.cairo_image_surface_get_data(surface);
+            const int stride = cairo.cairo_image_surface_get_stride(surface);
             if (data) {
                 // A1 keeps pixels in 32-bit words, the first pixel in the
                 // word's lowest bit on this byte order: each byte reversed.
@@ -364,41 +364,41 @@ private:
                         data[size_t(r) * size_t(stride) + i] = b;
                     }
             }
-            C.cairo_surface_mark_dirty(surface);
+            cairo.cairo_surface_mark_dirty(surface);
         }
         set_ink(colour_);
-        cairo_pattern_t* p = C.cairo_pattern_create_for_surface(surface);
-        C.cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+        cairo_pattern_t* p = cairo.cairo_pattern_create_for_surface(surface);
+        cairo.cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
         // A hair inside its dots on every side: a renderer that widens an
         // image to the pixels its edges touch would otherwise give it one
         // more row or column wherever the page's scale is not exact in
         // binary.
         constexpr double HAIR = 1.0 / 256;
         cairo_matrix_t m;
-        C.cairo_matrix_init_scale(&m, w / (w - 2 * HAIR), h / (h - 2 * HAIR));
-        C.cairo_matrix_translate(&m, -(x + HAIR), -(y + HAIR));
-        C.cairo_pattern_set_matrix(p, &m);
-        C.cairo_mask(cr_, p);
-        C.cairo_pattern_destroy(p);
+        cairo.cairo_matrix_init_scale(&m, w / (w - 2 * HAIR), h / (h - 2 * HAIR));
+        cairo.cairo_matrix_translate(&m, -(x + HAIR), -(y + HAIR));
+        cairo.cairo_pattern_set_matrix(p, &m);
+        cairo.cairo_mask(cr_, p);
+        cairo.cairo_pattern_destroy(p);
     }
 
     // Text in the background colour with its baseline at (x, y), each
     // character 8 dots wide.
     void hidden_text(int x, int y, const std::string& s, double angle) {
         if (s.empty()) return;
-        C.cairo_save(cr_);
-        if (mono_) C.cairo_set_source_rgb(cr_, 1, 1, 1);
-        else C.cairo_set_source_rgb(cr_, palette_[0][0] / 255.0, palette_[0][1] / 255.0, palette_[0][2] / 255.0);
-        C.cairo_translate(cr_, x, y);
-        C.cairo_rotate(cr_, angle);
-        C.cairo_select_font_face(cr_, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        C.cairo_set_font_size(cr_, 10);
+        cairo.cairo_save(cr_);
+        if (mono_) cairo.cairo_set_source_rgb(cr_, 1, 1, 1);
+        else cairo.cairo_set_source_rgb(cr_, palette_[0][0] / 255.0, palette_[0][1] / 255.0, palette_[0][2] / 255.0);
+        cairo.cairo_translate(cr_, x, y);
+        cairo.cairo_rotate(cr_, angle);
+        cairo.cairo_select_font_face(cr_, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo.cairo_set_font_size(cr_, 10);
         cairo_text_extents_t e;
-        C.cairo_text_extents(cr_, "M", &e);
-        if (e.x_advance > 0) C.cairo_set_font_size(cr_, 10 * 8 / e.x_advance);
-        C.cairo_move_to(cr_, 0, 0);
-        C.cairo_show_text(cr_, s.c_str());
-        C.cairo_restore(cr_);
+        cairo.cairo_text_extents(cr_, "M", &e);
+        if (e.x_advance > 0) cairo.cairo_set_font_size(cr_, 10 * 8 / e.x_advance);
+        cairo.cairo_move_to(cr_, 0, 0);
+        cairo.cairo_show_text(cr_, s.c_str());
+        cairo.cairo_restore(cr_);
     }
 
     cairo_t* cr_;
@@ -420,20 +420,20 @@ int export_vector(const char* path, bool pdf, bool mono, const std::array<PngRgb
     if (out.open(path) != 0) return RESULT_CANNOT_OPEN;
     const double w = (sheet_max_x + 1) * POINTS_PER_DOT, h = (sheet_max_y + 1) * POINTS_PER_DOT;
     Stream stream{out.f, !pdf, false, {}};
-    cairo_surface_t* surface = pdf ? C.cairo_pdf_surface_create_for_stream(write_out, &stream, w, h)
-                                   : C.cairo_svg_surface_create_for_stream(write_out, &stream, w, h);
-    if (C.cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        C.cairo_surface_destroy(surface);
+    cairo_surface_t* surface = pdf ? cairo.cairo_pdf_surface_create_for_stream(write_out, &stream, w, h)
+                                   : cairo.cairo_svg_surface_create_for_stream(write_out, &stream, w, h);
+    if (cairo.cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo.cairo_surface_destroy(surface);
         return RESULT_NO_MEMORY;
     }
-    cairo_t* cr = C.cairo_create(surface);
-    C.cairo_scale(cr, POINTS_PER_DOT, POINTS_PER_DOT);
-    C.cairo_set_line_width(cr, 1);
-    C.cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    C.cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-    if (mono) C.cairo_set_source_rgb(cr, 1, 1, 1);
-    else C.cairo_set_source_rgb(cr, palette[0][0] / 255.0, palette[0][1] / 255.0, palette[0][2] / 255.0);
-    C.cairo_paint(cr);
+    cairo_t* cr = cairo.cairo_create(surface);
+    cairo.cairo_scale(cr, POINTS_PER_DOT, POINTS_PER_DOT);
+    cairo.cairo_set_line_width(cr, 1);
+    cairo.cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo.cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    if (mono) cairo.cairo_set_source_rgb(cr, 1, 1, 1);
+    else cairo.cairo_set_source_rgb(cr, palette[0][0] / 255.0, palette[0][1] / 255.0, palette[0][2] / 255.0);
+    cairo.cairo_paint(cr);
     {
         VectorSink sink(cr, mono, palette);
         if (pdf) {
@@ -444,16 +444,16 @@ int export_vector(const char* path, bool pdf, bool mono, const std::array<PngRgb
         pb_draw_sheet(sink);
         sink.flush();
     }
-    C.cairo_destroy(cr);
-    C.cairo_surface_finish(surface);
-    cairo_status_t status = C.cairo_surface_status(surface);
-    C.cairo_surface_destroy(surface);
+    cairo.cairo_destroy(cr);
+    cairo.cairo_surface_finish(surface);
+    cairo_status_t status = cairo.cairo_surface_status(surface);
+    cairo.cairo_surface_destroy(surface);
     if (status == CAIRO_STATUS_SUCCESS && stream.svg && !stream.root_done) status = CAIRO_STATUS_WRITE_ERROR;
     // The PDF's texts brought in fontconfig: give back what it holds, as
     // nothing else draws text with it.
     if (pdf) {
-        C.cairo_debug_reset_static_data();
-        C.FcFini();
+        cairo.cairo_debug_reset_static_data();
+        cairo.FcFini();
     }
     if (status == CAIRO_STATUS_NO_MEMORY) return RESULT_NO_MEMORY;
     if (status != CAIRO_STATUS_SUCCESS) return RESULT_WRITE_FAILED;
