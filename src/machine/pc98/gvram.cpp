@@ -20,14 +20,14 @@ struct Display {
     int text_clears = 0;
 };
 
-Display d;
+Display display;
 std::uint32_t changes = 0;
 
 std::uint8_t* plane(std::uint16_t segment) {
     switch (segment) {
-        case GV_SEG_BLUE: return d.blue.data();
-        case GV_SEG_GREEN: return d.green.data();
-        case GV_SEG_RED: return d.red.data();
+        case GV_SEG_BLUE: return display.blue.data();
+        case GV_SEG_GREEN: return display.green.data();
+        case GV_SEG_RED: return display.red.data();
         default: return nullptr;
     }
 }
@@ -47,7 +47,7 @@ void cell_pattern(std::uint8_t ch, std::uint8_t* rows16) {
 // they cover (640 per row, pitch apart).
 void overlay_text_row(int r, std::uint8_t* out, std::size_t pitch) {
     for (int c = 0; c < GV_TEXT_COLS; ++c) {
-        std::uint8_t ch = d.text[static_cast<std::size_t>(r * GV_TEXT_COLS + c)];
+        std::uint8_t ch = display.text[static_cast<std::size_t>(r * GV_TEXT_COLS + c)];
         if (ch == 0x20 || ch == 0) continue;
         std::array<std::uint8_t, 16> rows{};
         cell_pattern(ch, rows.data());
@@ -79,74 +79,74 @@ void gv_write(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
 }
 
 void gv_out8(std::uint16_t port, std::uint8_t value) {
-    if (port == GV_PORT_MODE) d.mode = value;
-    else if (port == GV_PORT_MODE2) d.mode2 = value;
+    if (port == GV_PORT_MODE) display.mode = value;
+    else if (port == GV_PORT_MODE2) display.mode2 = value;
     else return;
     ++changes;
 }
 
 void gv_bios_text_start() {
-    d.text_on = true;
+    display.text_on = true;
     ++changes;
 }
 void gv_bios_text_stop() {
-    d.text_on = false;
+    display.text_on = false;
     ++changes;
 }
 void gv_bios_text_clear() {
-    d.text.fill(0x20);
-    ++d.text_clears;
+    display.text.fill(0x20);
+    ++display.text_clears;
     ++changes;
 }
 void gv_bios_text_cursor(int col, int row) {
-    d.cursor_col = col;
-    d.cursor_row = row;
+    display.cursor_col = col;
+    display.cursor_row = row;
 }
 void gv_bios_teletype(std::uint8_t ch) {
     teletype_write(
-        d.cursor_col, d.cursor_row, GV_TEXT_COLS, GV_TEXT_ROWS, ch,
+        display.cursor_col, display.cursor_row, GV_TEXT_COLS, GV_TEXT_ROWS, ch,
         [](int col, int row, std::uint8_t c) {
-            d.text[static_cast<std::size_t>(row * GV_TEXT_COLS + col)] = c;
+            display.text[static_cast<std::size_t>(row * GV_TEXT_COLS + col)] = c;
         },
         [] {
-            std::copy(d.text.begin() + GV_TEXT_COLS, d.text.end(), d.text.begin());
-            std::fill(d.text.end() - GV_TEXT_COLS, d.text.end(), std::uint8_t{0x20});
+            std::copy(display.text.begin() + GV_TEXT_COLS, display.text.end(), display.text.begin());
+            std::fill(display.text.end() - GV_TEXT_COLS, display.text.end(), std::uint8_t{0x20});
         });
     ++changes;
 }
 
 std::uint8_t gv_text_char(int col, int row) {
     if (col < 0 || row < 0 || col >= GV_TEXT_COLS || row >= GV_TEXT_ROWS) return 0;
-    return d.text[static_cast<std::size_t>(row * GV_TEXT_COLS + col)];
+    return display.text[static_cast<std::size_t>(row * GV_TEXT_COLS + col)];
 }
 
 void gv_bios_graphics_start() {
-    d.graphics_on = true;
+    display.graphics_on = true;
     ++changes;
 }
 void gv_bios_graphics_stop() {
-    d.graphics_on = false;
+    display.graphics_on = false;
     ++changes;
 }
 void gv_bios_display_area(std::uint8_t ch) {
-    d.area = ch;
+    display.area = ch;
     ++changes;
 }
 
 void gv_reset() {
-    d = Display{};
-    d.text.fill(0x20);
+    display = Display{};
+    display.text.fill(0x20);
     ++changes;
 }
 
-bool gv_graphics_on() { return d.graphics_on; }
-bool gv_text_on() { return d.text_on; }
-std::uint8_t gv_display_area() { return d.area; }
-std::uint8_t gv_mode_port() { return d.mode; }
-std::uint8_t gv_mode2_port() { return d.mode2; }
-int gv_text_cursor_col() { return d.cursor_col; }
-int gv_text_cursor_row() { return d.cursor_row; }
-int gv_text_clears() { return d.text_clears; }
+bool gv_graphics_on() { return display.graphics_on; }
+bool gv_text_on() { return display.text_on; }
+std::uint8_t gv_display_area() { return display.area; }
+std::uint8_t gv_mode_port() { return display.mode; }
+std::uint8_t gv_mode2_port() { return display.mode2; }
+int gv_text_cursor_col() { return display.cursor_col; }
+int gv_text_cursor_row() { return display.cursor_row; }
+int gv_text_clears() { return display.text_clears; }
 std::uint8_t gv_plane_byte(std::uint16_t segment, std::uint16_t offset) {
     return gv_read(segment, offset);
 }
@@ -154,19 +154,19 @@ std::uint32_t gv_change_count() { return changes; }
 
 std::uint8_t gv_pixel(int x, int y) {
     if (x < 0 || y < 0 || x >= GV_WIDTH || y >= GV_HEIGHT) return 0;
-    if (d.text_on) {
-        std::uint8_t ch = d.text[static_cast<std::size_t>((y / 16) * GV_TEXT_COLS + x / 8)];
+    if (display.text_on) {
+        std::uint8_t ch = display.text[static_cast<std::size_t>((y / 16) * GV_TEXT_COLS + x / 8)];
         if (ch != 0x20 && ch != 0) {
             std::array<std::uint8_t, 16> rows{};
             cell_pattern(ch, rows.data());
             if (rows[static_cast<std::size_t>(y % 16)] & (0x80 >> (x & 7))) return TEXT_INK;
         }
     }
-    if (!d.graphics_on) return 0;
+    if (!display.graphics_on) return 0;
     std::size_t off = static_cast<std::size_t>(y) * 80 + static_cast<std::size_t>(x >> 3);
     int bit = 7 - (x & 7);
-    return static_cast<std::uint8_t>(((d.blue[off] >> bit) & 1) | ((d.green[off] >> bit) & 1) << 1 |
-                                     ((d.red[off] >> bit) & 1) << 2);
+    return static_cast<std::uint8_t>(((display.blue[off] >> bit) & 1) | ((display.green[off] >> bit) & 1) << 1 |
+                                     ((display.red[off] >> bit) & 1) << 2);
 }
 
 namespace {
@@ -187,17 +187,17 @@ constexpr std::array<std::uint64_t, 256> spread = build_spread();
 void gv_to_index8(std::uint8_t* out, std::size_t pitch) {
     for (int y = 0; y < GV_HEIGHT; ++y) {
         std::uint8_t* row = out + static_cast<std::size_t>(y) * pitch;
-        if (!d.graphics_on) {
+        if (!display.graphics_on) {
             std::memset(row, 0, GV_WIDTH);
             continue;
         }
         std::size_t off = static_cast<std::size_t>(y) * 80;
         for (int c = 0; c < 80; ++c, ++off) {
-            std::uint64_t v = spread[d.blue[off]] | spread[d.green[off]] << 1 | spread[d.red[off]] << 2;
+            std::uint64_t v = spread[display.blue[off]] | spread[display.green[off]] << 1 | spread[display.red[off]] << 2;
             for (int k = 0; k < 8; ++k) row[c * 8 + k] = static_cast<std::uint8_t>(v >> (8 * k));
         }
     }
-    if (d.text_on)
+    if (display.text_on)
         for (int r = 0; r < GV_TEXT_ROWS; ++r) overlay_text_row(r, out, pitch);
 }
 
