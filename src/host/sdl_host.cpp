@@ -86,36 +86,14 @@ namespace {
     X(SDL_WasInit) \
     X(SDL_getenv)
 
-struct SdlCalls {
-#define X(f) decltype(&::f) f;
-    KW_SDL_CALLS(X)
-#undef X
-};
+SHARED_LIB_TABLE(SdlCalls, KW_SDL_CALLS);
 SdlCalls sdl;
 
 // false, with the loader's reason, when SDL2 is not to be had.
 bool sdl_loaded(std::string& why) {
-    static int state = 0;  // 0 not tried, 1 loaded, -1 not to be had
-    static std::string missing;
-    if (state == 0) {
-        static const char* const names[] = {
-#define X(f) #f,
-            KW_SDL_CALLS(X)
-#undef X
-        };
-        constexpr int count = sizeof names / sizeof names[0];
-        void* slots[count];
-        state = -1;
-        if (shared_lib_load("libSDL2-2.0.so.0", names, slots, count, missing)) {
-            int i = 0;
-#define X(f) sdl.f = reinterpret_cast<decltype(sdl.f)>(slots[i++]);
-            KW_SDL_CALLS(X)
-#undef X
-            state = 1;
-        }
-    }
-    why = missing;
-    return state > 0;
+    const bool loaded = sdl.load("libSDL2-2.0.so.0");
+    why = sdl.missing();
+    return loaded;
 }
 
 struct NoLeakCheck {

@@ -23,3 +23,8 @@ bool shared_lib_load(const char* soname, const char* const* names, void** slots,
     for (int i = 0; i < count; ++i) slots[i] = found[i];
     return true;
 }
+
+bool SharedLibOnce::open(const char* soname, const char* const* names, void** slots, int count) {
+    state_ = shared_lib_load(soname, names, slots, count, missing_) ? 1 : -1;
+    return state_ > 0;
+}

@@ -78,37 +78,14 @@ constexpr double POINTS_PER_DOT = 72.0 / 180.0;
     X(cairo_text_extents) \
     X(cairo_translate)
 
-struct CairoCalls {
-#define X(f) decltype(&::f) f;
-    KW_CAIRO_CALLS(X)
-#undef X
-    decltype(&::FcFini) FcFini;
-};
+SHARED_LIB_TABLE(CairoCalls, KW_CAIRO_CALLS);
+#define KW_FONTCONFIG_CALLS(X) X(FcFini)
+SHARED_LIB_TABLE(FontconfigCalls, KW_FONTCONFIG_CALLS);
 CairoCalls cairo;
-std::string cairo_missing;
+FontconfigCalls fontconfig;
 
 bool cairo_loaded() {
-    static int state = 0;  // 0 not tried, 1 loaded, -1 not to be had
-    if (state != 0) return state > 0;
-    static const char* const names[] = {
-#define X(f) #f,
-        KW_CAIRO_CALLS(X)
-#undef X
-    };
-    constexpr int count = sizeof names / sizeof names[0];
-    void* slots[count];
-    void* fc_fini = nullptr;
-    static const char* const fc_names[] = {"FcFini"};
-    state = -1;
-    if (!shared_lib_load("libcairo.so.2", names, slots, count, cairo_missing)) return false;
-    if (!shared_lib_load("libfontconfig.so.1", fc_names, &fc_fini, 1, cairo_missing)) return false;
-    int i = 0;
-#define X(f) cairo.f = reinterpret_cast<decltype(cairo.f)>(slots[i++]);
-    KW_CAIRO_CALLS(X)
-#undef X
-    cairo.FcFini = reinterpret_cast<decltype(cairo.FcFini)>(fc_fini);
-    state = 1;
-    return true;
+    return cairo.load("libcairo.so.2") && fontconfig.load("libfontconfig.so.1");
 }
 
 // Where cairo's bytes go. An SVG viewer smooths a scaled bitmap unless told
@@ -412,7 +389,9 @@ private:
 
 }  // namespace
 
-const std::string& export_vector_missing() { return cairo_missing; }
+const std::string& export_vector_missing() {
+    return cairo.missing().empty() ? fontconfig.missing() : cairo.missing();
+}
 
 int export_vector(const char* path, bool pdf, bool mono, const std::array<PngRgb, 16>& palette) {
     if (!cairo_loaded()) return RESULT_NOT_INSTALLED;
@@ -453,7 +432,7 @@ int export_vector(const char* path, bool pdf, bool mono, const std::array<PngRgb
     // nothing else draws text with it.
     if (pdf) {
         cairo.cairo_debug_reset_static_data();
-        cairo.FcFini();
+        fontconfig.FcFini();
     }
     if (status == CAIRO_STATUS_NO_MEMORY) return RESULT_NO_MEMORY;
     if (status != CAIRO_STATUS_SUCCESS) return RESULT_WRITE_FAILED;
