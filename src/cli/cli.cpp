@@ -7,8 +7,6 @@
 #error "KW_VERSION comes from the project version in CMake"
 #endif
 
-const char* cli_version() { return KW_VERSION; }
-
 std::string cli_version_line(const char* name) { return std::string(name) + " (KW) " + KW_VERSION; }
 
 void cli_print_help(const CliProgram& p) {

@@ -28,9 +28,6 @@ struct CliProgram {
     std::span<const CliOption> options = {};
 };
 
-// The package version the build was made from ("2.5.0").
-const char* cli_version();
-
 // "NAME (KW) VERSION".
 std::string cli_version_line(const char* name);
 

@@ -178,4 +178,3 @@ int headless_finish(int status) {
 }
 
 std::size_t headless_remaining() { return script.size() - next_item; }
-int headless_shot_failures() { return shot_failures; }

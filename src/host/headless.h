@@ -25,9 +25,8 @@ int headless_beep_log(const std::string& path);
 // Ends the run: writes the final screenshot; returns status for the caller
 // to exit with, or 1 when status was 0 but a screenshot could not be written.
 int headless_finish(int status);
-// Script items not yet taken, and screenshots that could not be written.
+// Script items not yet taken.
 std::size_t headless_remaining();
-int headless_shot_failures();
 // Called, when set, as the script runs out with the program waiting,
 // before the run ends there; a soak run checks the editor's state in it.
 void headless_on_exhausted(void (*fn)());

@@ -753,4 +753,3 @@ int sdl_finish(int status) {
     return rc;
 }
 
-int sdl_scale() { return scale; }

@@ -25,5 +25,3 @@ int sdl_start(const SdlOptions& options);
 // Writes the final screenshot, closes the window; returns status, or 1 when
 // the screenshot could not be written and status was 0.
 int sdl_finish(int status);
-// The window's scale now (tests).
-int sdl_scale();

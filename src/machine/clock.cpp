@@ -37,9 +37,6 @@ void clock_delay_ms(std::uint32_t ms) {
 
 void clock_set_virtual(bool is_virtual) { virtual_time = is_virtual; }
 bool clock_is_virtual() { return virtual_time; }
-void clock_advance_ms(std::uint32_t ms) {
-    if (virtual_time) virtual_now += ms;
-}
 
 std::uint32_t clock_peek_ms() {
     if (virtual_time) return virtual_now;

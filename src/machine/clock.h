@@ -15,7 +15,6 @@ void clock_delay_ms(std::uint32_t ms);
 // Host side.
 void clock_set_virtual(bool is_virtual);
 bool clock_is_virtual();
-void clock_advance_ms(std::uint32_t ms);   // virtual time only
 // The time as clock_ms() would give it, without moving virtual time on, so
 // that a host noting the moment of an event leaves the run unchanged.
 std::uint32_t clock_peek_ms();

@@ -236,12 +236,6 @@ int dos_read_file(const std::string& name, std::vector<std::uint8_t>& out,
 
 bool dos_exists(const std::string& name) { return path_exists(dos_resolve(name)); }
 
-long dos_file_length(const std::string& name) {
-    struct stat st;
-    if (::stat(dos_resolve(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    return static_cast<long>(st.st_size);
-}
-
 int dos_delete(const std::string& name) {
     return ::unlink(dos_resolve(name).c_str()) == 0 ? 0 : -1;
 }

@@ -85,8 +85,6 @@ int dos_read_file(const std::string& name, std::vector<std::uint8_t>& out,
                   std::size_t max_bytes);
 
 bool dos_exists(const std::string& name);
-// Length of an existing file in bytes, or -1.
-long dos_file_length(const std::string& name);
 // 0 on success, -1 on failure.
 int dos_delete(const std::string& name);
 int dos_rename(const std::string& from, const std::string& to);

@@ -231,7 +231,6 @@ uint32_t font16_unicode(uint16_t code) {
     return code > 0xFF ? cp932_to_unicode(code) : jis_x0201(static_cast<uint8_t>(code));
 }
 
-const std::string& font16_path() { return font.path; }
 
 uint8_t font16_query(uint8_t bh, uint16_t dx, Font16Routine& routine) {
     routine = nullptr;

@@ -21,7 +21,6 @@ using Font16Routine = int16_t (*)(uint16_t code, uint8_t* buffer);
 // Host option --font16; an empty path turns the service off. The file is
 // read again at the next query.
 void font16_set_path(const std::string& path);
-const std::string& font16_path();
 
 // INT 15h AX=5000h: bh = 1 double-byte, 0 single-byte; dx = width << 8 |
 // height (1010h or 0810h). Returns AH: 0 and the routine, or 86h (no

@@ -50,9 +50,6 @@ std::uint16_t mdrv_reset() {
     return 0xFFFF;
 }
 
-void mdrv_show() {
-    if (drv.hide_count > 0) --drv.hide_count;
-}
 void mdrv_hide() { ++drv.hide_count; }
 
 MouseState mdrv_read() {
@@ -103,7 +100,6 @@ void mdrv_set_ratio(std::int16_t h, std::int16_t v) {
 }
 
 void mdrv_set_installed(bool installed) { drv.installed = installed; }
-bool mdrv_installed() { return drv.installed; }
 
 void mdrv_add_mickeys(int mx, int my) {
     // pixels = mickeys * 8 / ratio; the remainder is carried to the next call.

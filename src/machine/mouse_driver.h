@@ -37,7 +37,6 @@ struct MouseButtonData {
 // AX=0: 0xFFFF when a driver is installed (then position centred, ranges
 // 0..639 / 0..479, ratio 8/16, pointer hidden), 0 when none.
 std::uint16_t mdrv_reset();
-void mdrv_show();                                    // AX=1
 void mdrv_hide();                                    // AX=2
 MouseState mdrv_read();                              // AX=3
 // AX=5 / AX=6, BX = button 0 (left), 1 (right), 2 (middle).
@@ -51,7 +50,6 @@ void mdrv_set_ratio(std::int16_t h, std::int16_t v);
 
 // --- host and test side ---
 void mdrv_set_installed(bool installed);   // a machine without a mouse: false
-bool mdrv_installed();
 void mdrv_add_mickeys(int mx, int my);     // raw motion from the device
 void mdrv_add_pixels(int dx, int dy);      // motion already in driver pixels
 void mdrv_set_buttons(std::uint16_t buttons);

@@ -17,7 +17,6 @@ struct Display {
     std::uint8_t mode = 0;
     std::uint8_t mode2 = 0xFF;
     int cursor_col = 0, cursor_row = 0;
-    int text_clears = 0;
 };
 
 Display display;
@@ -95,7 +94,6 @@ void gv_bios_text_stop() {
 }
 void gv_bios_text_clear() {
     display.text.fill(0x20);
-    ++display.text_clears;
     ++changes;
 }
 void gv_bios_text_cursor(int col, int row) {
@@ -146,7 +144,6 @@ std::uint8_t gv_mode_port() { return display.mode; }
 std::uint8_t gv_mode2_port() { return display.mode2; }
 int gv_text_cursor_col() { return display.cursor_col; }
 int gv_text_cursor_row() { return display.cursor_row; }
-int gv_text_clears() { return display.text_clears; }
 std::uint8_t gv_plane_byte(std::uint16_t segment, std::uint16_t offset) {
     return gv_read(segment, offset);
 }

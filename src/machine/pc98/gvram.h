@@ -64,7 +64,6 @@ std::uint8_t gv_mode_port();        // last value written to port 68h
 std::uint8_t gv_mode2_port();       // last value written to port 6Ah (FFh before any)
 int gv_text_cursor_col();
 int gv_text_cursor_row();
-int gv_text_clears();               // times the text screen was cleared
 std::uint8_t gv_text_char(int col, int row);   // 0 outside the screen
 // Colour number 0..7 of a dot: blue plane bit 0, green bit 1, red bit 2,
 // or 7 where a character of the text screen has ink while the text display
