@@ -86,7 +86,7 @@ TEST(ConfigPlaces, FirstPlaceThatHoldsOneIsRead) {
         const std::string from = (t.dir(static_cast<Place>(c.expected)) / "KW.CFG").lexically_normal().string();
         EXPECT_NE(all.find("KW.CFG read from \"" + from + "\""), std::string::npos);
         for (Place p : c.holding)
-            if (p != c.expected) EXPECT_EQ(all.find(PLACE_WORD[p]), std::string::npos) << PLACE_WORD[p];
+            if (p != c.expected) { EXPECT_EQ(all.find(PLACE_WORD[p]), std::string::npos) << PLACE_WORD[p]; }
         fs::remove_all(t.top);
     }
 }

@@ -22,8 +22,10 @@
 #include "../support/png_read.h"
 #include "host/png_shot.h"
 #include "host/script.h"
+#ifdef KW_HAVE_SDL
 #include "host/sdl_host.h"
 #include "host/sdl_keymap.h"
+#endif
 #include "host/sjis.h"
 #include "machine/clock.h"
 #include "machine/console.h"
@@ -167,6 +169,7 @@ TEST(Sjis, FromUtf8) {
     }
 }
 
+#ifdef KW_HAVE_SDL
 // --- SDL keys ---
 
 TEST(SdlKeymap, KeysToBiosPairs) {
@@ -365,6 +368,8 @@ TEST_F(SdlHost, ShellEscapeHidesTheWindowAndDropsKeysTypedMeanwhile) {
     SDL_GetWindowSize(win, &w, &h);
     EXPECT_EQ(h, 480);
 }
+
+#endif  // KW_HAVE_SDL
 
 // --- host options ---
 
@@ -664,6 +669,7 @@ TEST(HeadlessRun, ScriptFromStandardInputAndBadScripts) {
     EXPECT_NE(r.err.find("unknown option --nonsense\nusage: "), std::string::npos) << r.err;
 }
 
+#ifdef KW_HAVE_SDL
 // The same input typed into a real SDL window under Xvfb (with xdotool) and
 // given to the headless host must leave the same screen. The run ends with
 // "q", or by closing the window, which the program sees as a quit request
@@ -757,5 +763,6 @@ TEST(SdlRun, WindowUnderXvfbMatchesHeadless) {
         EXPECT_TRUE(got == want) << "window and headless screens differ in 800 x 600";
     }
 }
+#endif  // KW_HAVE_SDL
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(Input98, KeyCodesMoveTheCursorAndCtrlComesFromTheShiftState) {
             EXPECT_EQ(ev.dx, c.dx);
             EXPECT_EQ(ev.dy, c.dy);
         }
-        if (c.flags & EV_KEY) EXPECT_EQ(ev.key, c.ch);
+        if (c.flags & EV_KEY) { EXPECT_EQ(ev.key, c.ch); }
         EXPECT_EQ(kb98_count(), 0);
     }
 }
