@@ -146,35 +146,23 @@ std::size_t read_file(void* ctx, uint8_t* dest, std::size_t n) {
 int datafile_read_records(std::FILE* f, const DataOffset* offset) {
     static_assert(DATAFILE_SHEET_CODES == SHEET_COUNT);
     FileBytes bytes{f, {}};
-    DataFileReader reader{DataSource{read_file, &bytes}};
-    DataRecord got;
-    int result = 0;
-    for (;;) {
-        int kind = datafile_read_next(reader, got);
-        if (kind == DATAFILE_END) return result;
-        if (kind < 0) return kind;
-        uint8_t* rec = got.rec;
-        if (kind == DATAFILE_HEADER_RECORD) {
-            if (!got.first_header) continue;
-            if (!got.known_version) result = RESULT_MALFORMED;
-            // A loaded file's sheet size is taken as the sheet size command
-            // takes it, but without redrawing and without marking the drawing
-            // modified: the loader redraws once loading ends.
-            if (!offset && got.sheet >= 0) {
-                bool shown = cursor_hide() == 0;
-                view_apply_sheet(got.sheet);
-                if (shown) cursor_show();
-            }
-            continue;
-        }
-        if (rec_type(rec) == OBJ_PART && !datafile_find_part(got)) {
-            std::string m = std::string("Not found \"") + got.part_name + "\".";
-            flash_message(m.c_str());
-            continue;
-        }
-        uint8_t* stored = offset ? store_append(rec, offset->dx, offset->dy) : store_append(rec);
-        if (!stored) return RESULT_STORE_REFUSED;
+    DataLoadCalls calls;
+    // A loaded file's sheet size is taken as the sheet size command takes
+    // it, but without redrawing and without marking the drawing modified:
+    // the loader redraws once loading ends. An imported block (an offset)
+    // keeps the sheet.
+    if (!offset) {
+        calls.sheet = [](void*, int code) {
+            bool shown = cursor_hide() == 0;
+            view_apply_sheet(code);
+            if (shown) cursor_show();
+        };
     }
+    calls.part_missing = [](void*, const char* name) {
+        std::string m = std::string("Not found \"") + name + "\".";
+        flash_message(m.c_str());
+    };
+    return datafile_load_records(DataSource{read_file, &bytes}, offset, calls);
 }
 
 int datafile_write_quiet(const std::string& path) {

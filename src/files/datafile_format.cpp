@@ -147,3 +147,26 @@ bool datafile_find_part(DataRecord& got) {
     wr16(&got.rec[PART_NUMBER], index);
     return true;
 }
+
+int datafile_load_records(DataSource source, const DataOffset* offset, const DataLoadCalls& calls) {
+    DataFileReader reader{source};
+    DataRecord got;
+    int result = 0;
+    for (;;) {
+        const int kind = datafile_read_next(reader, got);
+        if (kind == DATAFILE_END) return result;
+        if (kind < 0) return kind;
+        if (kind == DATAFILE_HEADER_RECORD) {
+            if (!got.first_header) continue;
+            if (!got.known_version) result = RESULT_MALFORMED;
+            if (calls.sheet && got.sheet >= 0) calls.sheet(calls.ctx, got.sheet);
+            continue;
+        }
+        if (rec_type(got.rec) == OBJ_PART && !datafile_find_part(got)) {
+            if (calls.part_missing) calls.part_missing(calls.ctx, got.part_name);
+            continue;
+        }
+        const uint8_t* stored = offset ? store_append(got.rec, offset->dx, offset->dy) : store_append(got.rec);
+        if (!stored) return RESULT_STORE_REFUSED;
+    }
+}

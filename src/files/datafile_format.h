@@ -111,3 +111,21 @@ int datafile_read_next(DataFileReader& reader, DataRecord& out);
 // loaded libraries (library_find_part) and writes the slot and part number
 // into the record. False, leaving the record, when no library holds it.
 bool datafile_find_part(DataRecord& got);
+
+// What a loader does besides storing, for the editor and the tools alike.
+struct DataLoadCalls {
+    // The first header's sheet size code (0..4), when its version is known
+    // and the code too; nullptr leaves the sheet alone.
+    void (*sheet)(void* ctx, int code) = nullptr;
+    // A part whose name no loaded library holds: it is left out and reading
+    // goes on. nullptr says nothing.
+    void (*part_missing)(void* ctx, const char* name) = nullptr;
+    void* ctx = nullptr;
+};
+
+// Reads every record of source into the store, shifted by offset when one
+// is given. Returns 0; RESULT_MALFORMED at the end when the first header's
+// magic names no known version (every record is loaded all the same); or
+// stops with what datafile_read_next refused, or RESULT_STORE_REFUSED.
+// Records read before a stop stay in the store.
+int datafile_load_records(DataSource source, const DataOffset* offset, const DataLoadCalls& calls);

@@ -61,23 +61,12 @@ int load_configured_libraries(const char* argv0) {
 
 int kwnet_load_records(DataSource source, std::FILE* messages) {
     store_clear();
-    DataFileReader reader{source};
-    DataRecord got;
-    int result = 0;
-    for (;;) {
-        int kind = datafile_read_next(reader, got);
-        if (kind == DATAFILE_END) return result;
-        if (kind < 0) return kind;
-        if (kind == DATAFILE_HEADER_RECORD) {
-            if (got.first_header && !got.known_version) result = RESULT_MALFORMED;
-            continue;
-        }
-        if (rec_type(got.rec) == OBJ_PART && !datafile_find_part(got)) {
-            if (messages) std::fprintf(messages, "Not found \"%s\".\n", got.part_name);
-            continue;
-        }
-        if (!store_append(got.rec)) return RESULT_STORE_REFUSED;
-    }
+    DataLoadCalls calls;
+    calls.part_missing = [](void* ctx, const char* name) {
+        if (ctx) std::fprintf(static_cast<std::FILE*>(ctx), "Not found \"%s\".\n", name);
+    };
+    calls.ctx = messages;
+    return datafile_load_records(source, nullptr, calls);
 }
 
 int kwnet_read_drawing(const char* name) {
