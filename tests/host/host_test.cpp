@@ -22,8 +22,10 @@
 #include "../support/png_read.h"
 #include "host/png_shot.h"
 #include "host/script.h"
+#ifdef KW_HAVE_SDL
 #include "host/sdl_host.h"
 #include "host/sdl_keymap.h"
+#endif
 #include "host/sjis.h"
 #include "machine/clock.h"
 #include "machine/console.h"
@@ -167,7 +169,8 @@ TEST(Sjis, FromUtf8) {
     }
 }
 
-// --- SDL keys ---
+#ifdef KW_HAVE_SDL
+// --- SDL keys (left out of a build without the SDL host) ---
 
 TEST(SdlKeymap, KeysToBiosPairs) {
     struct Case {
@@ -365,6 +368,7 @@ TEST_F(SdlHost, ShellEscapeHidesTheWindowAndDropsKeysTypedMeanwhile) {
     SDL_GetWindowSize(win, &w, &h);
     EXPECT_EQ(h, 480);
 }
+#endif  // KW_HAVE_SDL
 
 // --- host options ---
 
@@ -669,6 +673,9 @@ TEST(HeadlessRun, ScriptFromStandardInputAndBadScripts) {
 // "q", or by closing the window, which the program sees as a quit request
 // (after a Shift+Escape that unwinds any menu).
 TEST(SdlRun, WindowUnderXvfbMatchesHeadless) {
+#ifndef KW_HAVE_SDL
+    GTEST_SKIP() << "built without the SDL host";
+#endif
     if (!have_tool("xvfb-run") || !have_tool("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool not installed";
     std::string hdir = temp_dir();
     ChildRun h = run_demo(hdir, "a b Right Right S-Down C-Left Enter q");

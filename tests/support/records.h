@@ -1,5 +1,6 @@
 // Object records and data-file headers built byte by byte for the tests, as
-// the store and the data file lay them out (model/store.h, files/datafile.h).
+// the store and the data file lay them out (base/records.h,
+// files/datafile_format.h).
 #pragma once
 
 #include <gtest/gtest.h>
