@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -232,6 +234,51 @@ TEST(Window, SizeScaleAndTitle) {
     EXPECT_EQ(differing_pixels(dir, "big.png", "main.png", 1000, 760, 1), 0);
 }
 
+// xdotool's --shell geometry as numbers: X, Y, WIDTH, HEIGHT.
+std::array<int, 4> geometry_of(const std::string& text) {
+    std::array<int, 4> g{-1, -1, -1, -1};
+    const char* const keys[] = {"X=", "Y=", "WIDTH=", "HEIGHT="};
+    for (int i = 0; i < 4; ++i) {
+        const size_t p = text.find(std::string("\n") + keys[i]);
+        if (p != std::string::npos) g[size_t(i)] = std::atoi(text.c_str() + p + 1 + std::strlen(keys[i]));
+    }
+    return g;
+}
+
+// On a 1280 x 1024 desktop the default scale is 2, which makes both
+// editors' windows nearly as tall as the screen: each lies wholly on it,
+// centred, after the switch from the start-up text screen to graphics.
+TEST(Window, TheWindowLiesOnTheDesktopCentred) {
+    if (!have_x_tools()) GTEST_SKIP() << "window tools not installed";
+    struct Case {
+        const char* program;
+        int w, h;
+    } cases[] = {{"kwat", 1280, 960}, {"kw98", 1280, 800}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        fs::path dir = window_dir(std::string("place_") + c.program, false, c.program);
+        std::ofstream(dir / "ref.txt") << "shot hs.png F Q y\n";
+        sh(dir, std::string("./") + c.program + " --headless --script ref.txt EXAMPLE.KW2 >/dev/null 2>&1");
+        std::string title = c.program;
+        for (char& ch : title) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        ChildRun x = x_session(dir.string(),
+                               "SDL_AUDIODRIVER=dummy start " + title + " ./" + c.program + " EXAMPLE.KW2\n"
+                               // the sheet at scale 2, once the window has settled
+                               "convert hs.png -scale 200% hs2.png\n"
+                               "shows ws.png hs2.png\n"
+                               "xdotool getwindowgeometry --shell \"$win\" >geometry.txt\n"
+                               "keys f q y\n"
+                               "ends status.txt\n",
+                               100, "1280x1024");
+        ASSERT_EQ(x.status, 0) << x.err;
+        EXPECT_EQ(x_status(dir.string(), "status.txt"), 0);
+        const std::string text = "\n" + slurp((dir / "geometry.txt").string());
+        const std::array<int, 4> want{(1280 - c.w) / 2, (1024 - c.h) / 2, c.w, c.h};
+        EXPECT_EQ(geometry_of(text), want) << text;
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+}
+
 // kw98 in its window: 640 x 400, its own title, the picture of its headless
 // run in the PC-9801's eight colours.
 TEST(Window, Kw98ShowsItsScreenInEightColours) {
@@ -315,12 +362,68 @@ TEST(Window, TerminationSignalsKeepUnsavedWork) {
     EXPECT_FALSE(fs::exists(dir / "EXAMPLE.$KW")) << "nothing was unsaved";
 
     // The recovery file holds what was on the sheet.
-    std::ofstream(dir / "back.txt") << "shot back.png F Q y\n";
+    // (It counts as unsaved: Quit asks to save it first.)
+    std::ofstream(dir / "back.txt") << "shot back.png F Q n y\n";
     ASSERT_EQ(sh(dir, "./kwat --headless --script back.txt 'NONAME.$KW' >/dev/null 2>&1"), 0);
     Shot partial = read_shot((dir / "partial.png").string());
     Shot back = read_shot((dir / "back.png").string());
     ASSERT_TRUE(partial.ok && back.ok);
     EXPECT_TRUE(back.same_area(partial, 0, 20, 639, 479)) << "the sheet differs";
+}
+
+}  // namespace
+
+namespace {
+
+// The display going away while a drawing holds unsaved data, as when the
+// window is killed or the X server ends: the drawing is written to its
+// recovery file, which is named on the terminal, and the run ends with 1.
+// Killed window: the part of a damaged file that could be read (no name,
+// so NONAME.$KW). Ended server: a reopened recovery file, which counts as
+// unsaved, written back to where it came from.
+TEST(Window, LosingTheDisplayKeepsUnsavedWork) {
+    if (!have_x_tools()) GTEST_SKIP() << "window tools not installed";
+    fs::path dir = window_dir("display_lost");
+    const std::string example = slurp((dir / "EXAMPLE.KW2").string());
+    ASSERT_GT(example.size(), 300u);
+    std::ofstream(dir / "BROKEN.KW2", std::ios::binary) << example.substr(0, example.size() - 7);
+    // What the window must show before the display goes: the read error,
+    // and the reopened recovery file (written again after its headless run).
+    std::ofstream(dir / "ref.txt") << "shot h_error.png Enter F Q y y\n";
+    sh(dir, "./kwat --headless --script ref.txt BROKEN.KW2 >/dev/null 2>&1");
+    std::ofstream(dir / "MOUSE.$KW", std::ios::binary) << example;
+    std::ofstream(dir / "ref.txt") << "shot h_mouse.png F Q n y\n";
+    sh(dir, "./kwat --headless --script ref.txt 'MOUSE.$KW' >/dev/null 2>&1");
+    std::ofstream(dir / "MOUSE.$KW", std::ios::binary) << example;
+    fs::remove(dir / "NONAME.$KW");
+
+    ChildRun x = x_session(dir.string(),
+                           "SDL_AUDIODRIVER=dummy start KWAT ./kwat --scale 1 BROKEN.KW2\n"
+                           "shows w_error.png h_error.png\n"  // "Read error" waits for a key
+                           "xdotool windowkill \"$win\"\n"
+                           "ends killed.txt\n"
+                           "cp err.txt killed_err.txt\n"
+                           "rm -f MOUSE.KW2\n"
+                           "SDL_AUDIODRIVER=dummy start KWAT ./kwat --scale 1 'MOUSE.$KW'\n"
+                           "shows w_mouse.png h_mouse.png\n"
+                           "rm 'MOUSE.$KW'\n"
+                           // The server of this run, by the number its lock file holds.
+                           "kill $(cat /tmp/.X${DISPLAY#:}-lock)\n"
+                           "ends ended.txt\n");
+    // xvfb-run says 1 when the server it started had ended before it.
+    ASSERT_TRUE(x.status == 0 || x.status == 1) << x.status << x.err;
+    EXPECT_EQ(x_status(dir.string(), "killed.txt"), 1);
+    const std::string killed = slurp((dir / "killed_err.txt").string());
+    EXPECT_NE(killed.find("X connection to"), std::string::npos) << killed;
+    EXPECT_NE(killed.find("Unsaved data written to \"NONAME.$KW\".\n"), std::string::npos) << killed;
+    EXPECT_TRUE(fs::exists(dir / "NONAME.$KW"));
+
+    EXPECT_EQ(x_status(dir.string(), "ended.txt"), 1);
+    const std::string ended = slurp((dir / "err.txt").string());
+    EXPECT_NE(ended.find("Unsaved data written to \"MOUSE.$KW\".\n"), std::string::npos) << ended;
+    EXPECT_EQ(slurp((dir / "MOUSE.$KW").string()), example);
+    EXPECT_FALSE(fs::exists(dir / "MOUSE.KW2")) << "nothing was saved under the drawing's own name";
+    if (!HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace
