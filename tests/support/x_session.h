@@ -1,4 +1,4 @@
-// Programs in real SDL windows under a private Xvfb server (1024 x 768),
+// Programs in real SDL windows under a private Xvfb server,
 // driven by a shell script with xdotool and watched through window captures
 // (ImageMagick's import and compare). Every wait in the script is for
 // something to be seen, and bounded.
@@ -99,17 +99,18 @@ inline std::string wm_closer() {
 #endif
 }
 
-// Runs body under a fresh Xvfb server in dir, with the functions above.
-// Returns the script's status, its standard output and its standard error
-// (drive_out.txt and drive_err.txt in dir).
-inline ChildRun x_session(const std::string& dir, const std::string& body, int seconds = 100) {
+// Runs body under a fresh Xvfb server with a screen of the given size in
+// dir, with the functions above. Returns the script's status, its standard
+// output and its standard error (drive_out.txt and drive_err.txt in dir).
+inline ChildRun x_session(const std::string& dir, const std::string& body, int seconds = 100,
+                          const std::string& screen = "1024x768") {
     std::ofstream(dir + "/drive.sh") << "#!/bin/sh\n" << X_SESSION_FUNCTIONS << body;
     ChildRun r;
     // xvfb-run -a can lose the race for a display number to another server
     // starting at the same moment; one more try then.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::string cmd = "cd '" + dir + "' && WM_CLOSE='" + wm_closer() + "' timeout " + std::to_string(seconds) +
-                                " xvfb-run -a -s '-screen 0 1024x768x24' sh drive.sh >drive_out.txt 2>drive_err.txt";
+                                " xvfb-run -a -s '-screen 0 " + screen + "x24' sh drive.sh >drive_out.txt 2>drive_err.txt";
         const int rc = std::system(cmd.c_str());
         r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
         r.out = slurp(dir + "/drive_out.txt");
