@@ -101,7 +101,7 @@ TEST(Window, ExampleZoomsOutAndInUnderXvfb) {
 
     ChildRun x = x_session(dir.string(),
                            "SDL_AUDIODRIVER=dummy start KWAT ./kwat --scale 1 EXAMPLE.KW2\n"
-                           // the start-up banner stays for a second of real time
+                           // once the start-up banner (a second of real time) is gone
                            "shows ws.png hs.png\n"
                            "keys z o\n"
                            "shows w1.png h1.png\n"
