@@ -34,7 +34,6 @@ inline bool have_x_tools() {
 //                       capture stays in FILE either way)
 //   changes FILE BEFORE captures the window into FILE until it differs
 //                       from the capture BEFORE (10 s)
-//   wait_for CMD...     runs CMD until it succeeds (10 s)
 inline const char* const X_SESSION_FUNCTIONS = R"sh(
 start() {
   title=$1
@@ -81,10 +80,6 @@ changes() {
     same_picture "$1" "$2" || return 0
     sleep 0.2
   done
-  return 1
-}
-wait_for() {
-  for i in $(seq 1 100); do "$@" && return 0; sleep 0.1; done
   return 1
 }
 )sh";
