@@ -36,11 +36,6 @@ const char* why(int code) {
     switch (code) {
     case -101: return "not enough memory";
     case -103: return "cannot be created";
-    case -110: {
-        static std::string text;
-        text = "cairo, which writes SVG and PDF, is not installed: " + export_vector_missing();
-        return text.c_str();
-    }
     default: return "write error";
     }
 }

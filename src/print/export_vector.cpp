@@ -1,28 +1,40 @@
-// SVG and PDF drawings of the sheet through cairo: the printed figures of
-// the band rasteriser, with every line a stroked path and every bitmap
-// (part symbol, glyph, pin mark, junction, entry) a stencil placed dot for
-// dot without smoothing. One sheet dot is 1/180 inch, as printed, so a dot
-// (x, y) is the square from (x, y) to (x + 1, y + 1) of a page whose user
-// unit is the dot; a line runs through the dots' centres and is one dot
-// wide, from the outer edge of its first dot to that of its last.
-#include <cairo-pdf.h>
-#include <cairo-svg.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
+// SVG and PDF drawings of the sheet, written here: the printed figures of
+// the band rasteriser in the sheet's own dots, one dot being 1/180 inch as
+// printed. Both files draw in dot coordinates (the SVG's viewBox, the PDF's
+// page matrix), so a dot (x, y) is the square from (x, y) to (x + 1, y + 1)
+// and nearly every figure is in whole dots:
+//
+//   - a horizontal or vertical line, solid or dashed, is the rectangles of
+//     its dots, so it covers exactly the pixels the band inks;
+//   - a slanted line is a stroke one dot wide through the centres of its
+//     dots, from the outer edge of its first dot to that of its last;
+//   - a bitmap (part symbol, pin mark, junction, entry, a whole text) is a
+//     path of the rectangles of its dots, defined once and placed wherever
+//     it is drawn, so equal bitmaps (pin numbers, part values, the same
+//     symbol turned the same way) cost one placement each.
+//
+// At one pixel per dot such a file renders to the printed image, and it
+// stays sharp at any scale. The texts are also there as text, invisible,
+// so that a viewer can find and copy them.
+#include <zlib.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <numbers>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "base/settings.h"
 #include "machine/dos_chars.h"
 #include "machine/font16.h"
 #include "machine/safe_file.h"
-#include "machine/shared_lib.h"
 #include "platform/font.h"
 #include "platform/gr.h"
 #include "print/band.h"
@@ -31,111 +43,31 @@
 
 namespace {
 
-constexpr double POINTS_PER_DOT = 72.0 / 180.0;
+// ---- formatting --------------------------------------------------------------
 
-// cairo is loaded on the first SVG or PDF, so that the other pictures and
-// every other run start without it and its fonts.
-#define KW_CAIRO_CALLS(X) \
-    X(cairo_create) \
-    X(cairo_debug_reset_static_data) \
-    X(cairo_destroy) \
-    X(cairo_image_surface_create) \
-    X(cairo_image_surface_get_data) \
-    X(cairo_image_surface_get_stride) \
-    X(cairo_line_to) \
-    X(cairo_mask) \
-    X(cairo_matrix_init_scale) \
-    X(cairo_matrix_translate) \
-    X(cairo_move_to) \
-    X(cairo_new_path) \
-    X(cairo_paint) \
-    X(cairo_pattern_create_for_surface) \
-    X(cairo_pattern_destroy) \
-    X(cairo_pattern_set_filter) \
-    X(cairo_pattern_set_matrix) \
-    X(cairo_pdf_surface_create_for_stream) \
-    X(cairo_rectangle) \
-    X(cairo_restore) \
-    X(cairo_rotate) \
-    X(cairo_save) \
-    X(cairo_scale) \
-    X(cairo_select_font_face) \
-    X(cairo_set_dash) \
-    X(cairo_set_font_size) \
-    X(cairo_set_line_cap) \
-    X(cairo_set_line_join) \
-    X(cairo_set_line_width) \
-    X(cairo_set_source_rgb) \
-    X(cairo_show_text) \
-    X(cairo_stroke) \
-    X(cairo_surface_destroy) \
-    X(cairo_surface_finish) \
-    X(cairo_surface_flush) \
-    X(cairo_surface_mark_dirty) \
-    X(cairo_surface_status) \
-    X(cairo_svg_surface_create_for_stream) \
-    X(cairo_text_extents) \
-    X(cairo_translate)
-
-struct CairoCalls {
-#define X(f) decltype(&::f) f;
-    KW_CAIRO_CALLS(X)
-#undef X
-    decltype(&::FcFini) FcFini;
-};
-CairoCalls C;
-std::string cairo_missing;
-
-bool cairo_loaded() {
-    static int state = 0;  // 0 not tried, 1 loaded, -1 not to be had
-    if (state != 0) return state > 0;
-    static const char* const names[] = {
-#define X(f) #f,
-        KW_CAIRO_CALLS(X)
-#undef X
-    };
-    constexpr int count = sizeof names / sizeof names[0];
-    void* slots[count];
-    void* fc_fini = nullptr;
-    static const char* const fc_names[] = {"FcFini"};
-    state = -1;
-    if (!shared_lib_load("libcairo.so.2", names, slots, count, cairo_missing)) return false;
-    if (!shared_lib_load("libfontconfig.so.1", fc_names, &fc_fini, 1, cairo_missing)) return false;
-    int i = 0;
-#define X(f) C.f = reinterpret_cast<decltype(C.f)>(slots[i++]);
-    KW_CAIRO_CALLS(X)
-#undef X
-    C.FcFini = reinterpret_cast<decltype(C.FcFini)>(fc_fini);
-    state = 1;
-    return true;
+void put_int(std::string& s, long v) {
+    char b[24];
+    const auto r = std::to_chars(b, b + sizeof b, v);
+    s.append(b, r.ptr);
 }
 
-// Where cairo's bytes go. An SVG viewer smooths a scaled bitmap unless told
-// otherwise, and cairo does not tell it: the root element gets the
-// inherited image-rendering property, so every bitmap is shown dot for dot.
-struct Stream {
-    std::FILE* f;
-    bool svg;
-    bool root_done = false;
-    std::string head;   // SVG bytes held until the root element is complete
-};
-
-cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int length) {
-    Stream& s = *static_cast<Stream*>(closure);
-    if (s.svg && !s.root_done) {
-        s.head.append(reinterpret_cast<const char*>(data), length);
-        const std::size_t root = s.head.find("<svg");
-        const std::size_t end = root == std::string::npos ? root : s.head.find('>', root);
-        if (end == std::string::npos) return CAIRO_STATUS_SUCCESS;
-        s.head.insert(end, " image-rendering=\"optimizeSpeed\" style=\"image-rendering:pixelated\"");
-        s.root_done = true;
-        return safe_put(s.f, s.head.data(), s.head.size()) == 0 ? CAIRO_STATUS_SUCCESS
-                                                                : CAIRO_STATUS_WRITE_ERROR;
+// A fraction with at most four decimals, without trailing zeros.
+void put_fixed(std::string& s, double v) {
+    long q = std::lround(v * 10000);
+    if (q < 0) {
+        s += '-';
+        q = -q;
     }
-    return safe_put(s.f, data, length) == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    put_int(s, q / 10000);
+    long f = q % 10000;
+    if (f == 0) return;
+    char d[5] = {char('0' + f / 1000), char('0' + f / 100 % 10), char('0' + f / 10 % 10), char('0' + f % 10), 0};
+    int n = 4;
+    while (d[n - 1] == '0') --n;
+    s += '.';
+    s.append(d, size_t(n));
 }
 
-// Appends the UTF-8 form of a character.
 void put_utf8(std::string& s, uint32_t u) {
     if (u < 0x80) {
         s += char(u);
@@ -154,308 +86,813 @@ void put_utf8(std::string& s, uint32_t u) {
     }
 }
 
-class VectorSink final : public PbSink {
+// ---- what the sheet is made of ---------------------------------------------------
+
+struct Rect {
+    int x, y, w, h;
+};
+
+// A bitmap as the rectangles of its dots: the runs of each row, a run that
+// the next row repeats exactly grown downwards instead of starting again.
+std::vector<Rect> bitmap_rects(const uint8_t* rows, int w, int h) {
+    std::vector<Rect> done, open, next;
+    const size_t row_bytes = size_t(w + 7) / 8;
+    for (int y = 0; y <= h; ++y) {
+        next.clear();
+        size_t k = 0;  // open is in order of x, as the runs of a row are
+        for (int x = 0; y < h && x < w;) {
+            const uint8_t* r = rows + size_t(y) * row_bytes;
+            auto ink = [&](int i) { return (r[size_t(i) >> 3] & (0x80 >> (i & 7))) != 0; };
+            if (!ink(x)) {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < w && ink(x)) ++x;
+            while (k < open.size() && open[k].x < x0) done.push_back(open[k++]);
+            if (k < open.size() && open[k].x == x0 && open[k].w == x - x0) {
+                ++open[k].h;
+                next.push_back(open[k++]);
+            } else {
+                next.push_back({x0, y, x - x0, 1});
+            }
+        }
+        while (k < open.size()) done.push_back(open[k++]);
+        std::swap(open, next);
+    }
+    return done;
+}
+
+struct Stroke {
+    double x1, y1, x2, y2;
+};
+
+// One invisible text: its baseline's start and the characters with their
+// widths in 8-dot cells.
+struct HiddenText {
+    int x, y;
+    bool vertical;
+    std::vector<std::pair<uint32_t, uint8_t>> chars;
+};
+
+// The figures of the sheet in drawing order, for a writer to put into its
+// format: fills of rectangles, strokes, placements of defined bitmaps, all
+// in one colour each, and the texts.
+class Figures : public PbSink {
 public:
-    VectorSink(cairo_t* cr, bool mono, const std::array<PngRgb, 16>& palette)
-        : cr_(cr), mono_(mono), palette_(palette) {}
-    ~VectorSink() override {
-        for (auto& [key, surface] : stencils_) C.cairo_surface_destroy(surface);
-    }
+    explicit Figures(bool mono) : mono_(mono) {}
 
-    // The PDF's texts go first, in the background colour, so that the
-    // figures drawn afterwards cover them: they are there to be found and
-    // copied, not seen.
-    bool text_pass = false;
+    // In black and white every figure is of one colour.
+    void colour(uint8_t c) override { colour_ = mono_ ? 15 : uint8_t(c & 15); }
 
-    void colour(uint8_t c) override {
-        if (c != colour_) flush();
-        colour_ = c;
-    }
-
-    // The solid lines of one record in one colour make one path, stroked
-    // when the record, the colour or the kind of figure changes; a dashed
-    // line is a path of its own, as its dashes are measured along it.
+    // The lines of one record in one colour make one path, written when
+    // the record, the colour or the kind of figure changes.
     void begin_record(const uint8_t*) override { flush(); }
 
     int line(int x1, int y1, int x2, int y2, int dashed) override {
-        if (text_pass) return 1;
         const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-        // Stepped from the lower end of the longer axis, as the dots are,
-        // so a dash pattern starts where theirs does.
+        // Stepped from the lower end of the longer axis, as the dots are.
         const bool x_major = dx > dy;
         if ((x_major && x1 > x2) || (!x_major && y1 > y2)) {
             std::swap(x1, x2);
             std::swap(y1, y2);
         }
         const int major = x_major ? dx : dy;
+        if (dx == 0 || dy == 0) {
+            if (!dashed) {
+                add_rect({std::min(x1, x2), std::min(y1, y2), dx + 1, dy + 1});
+                return 1;
+            }
+            // Runs of 2 dots on, then 3 off, 3 on, ..., as the dots are
+            // stepped from the lower end.
+            auto on = [&](int i) { return ((1 + i) / 3) % 2 == 0; };
+            for (int i = 0; i <= major; ++i) {
+                if (!on(i)) continue;
+                int j = i;
+                while (j < major && on(j + 1)) ++j;
+                add_rect(x_major ? Rect{x1 + i, y1, j - i + 1, 1} : Rect{x1, y1 + i, 1, j - i + 1});
+                i = j;
+            }
+            return 1;
+        }
         // Half a step beyond each end along the line reaches the outer
         // edge of the end dots.
-        double ux = 0.5, uy = 0;
-        if (major > 0) {
-            ux = double(x2 - x1) / major / 2;
-            uy = double(y2 - y1) / major / 2;
+        const double ux = double(x2 - x1) / major / 2, uy = double(y2 - y1) / major / 2;
+        const Stroke s{x1 + 0.5 - ux, y1 + 0.5 - uy, x2 + 0.5 + ux, y2 + 0.5 + uy};
+        if (!dashed) {
+            add_stroke(s);
+            return 1;
         }
-        if (dashed) flush();
-        else start_path();
-        C.cairo_move_to(cr_, x1 + 0.5 - ux, y1 + 0.5 - uy);
-        C.cairo_line_to(cr_, x2 + 0.5 + ux, y2 + 0.5 + uy);
-        if (dashed) {
-            // Runs of 2 (or 1) dots on, then 3 (or 2) off and on, counted
-            // in steps of the longer axis.
-            const double step = 2 * std::hypot(ux, uy);
-            const int period = 2 * (x_major ? dy : dx) - major > 0 ? 2 : 3;
-            const double dash[2] = {period * step, period * step};
-            set_ink(colour_);
-            C.cairo_set_dash(cr_, dash, 2, step);
-            C.cairo_stroke(cr_);
-            C.cairo_set_dash(cr_, nullptr, 0, 0);
-        }
+        // Runs of 2 (or 1) dots on, then 3 (or 2) off and on, counted in
+        // steps of the longer axis.
+        flush();
+        const double step = 2 * std::hypot(ux, uy);
+        const int period = 2 * (x_major ? dy : dx) - major > 0 ? 2 : 3;
+        const std::vector<Stroke> one{s};
+        emit_strokes(colour_, one, period * step, step);
         return 1;
     }
 
     void box(int x1, int y1, int x2, int y2) override {
-        if (text_pass) return;
         if (x1 > x2) std::swap(x1, x2);
         if (y1 > y2) std::swap(y1, y2);
-        if (x1 == x2 || y1 == y2) {
-            line(x1, y1, x2, y2, 0);
-            return;
-        }
-        start_path();
-        C.cairo_rectangle(cr_, x1 + 0.5, y1 + 0.5, x2 - x1, y2 - y1);
-    }
-
-    // Strokes the path being gathered.
-    void flush() {
-        if (!pending_) return;
-        set_ink(pending_colour_);
-        C.cairo_stroke(cr_);
-        pending_ = false;
+        line(x1, y1, x2, y1, 0);
+        if (y1 != y2) line(x1, y2, x2, y2, 0);
+        line(x1, y1, x1, y2, 0);
+        if (x1 != x2) line(x2, y1, x2, y2, 0);
     }
 
     void image(int x, int y, const uint8_t* image) override {
-        if (text_pass || !image) return;
+        if (!image) return;
         const int w = img_width(image), h = img_height(image);
         if (w > 2040) return;
-        stencil(x, y, image + IMG_HEADER_BYTES, w, h);
+        place(x, y, image + IMG_HEADER_BYTES, w, h);
     }
 
     // The band leaves out a cell that does not fit between the sheet's left
     // and right edges; so does this.
     void char8(int x, int y, uint8_t code) override {
-        if (text_pass || x < 0 || x > sheet_max_x - 8) return;
+        if (x < 0 || x > sheet_max_x - 8) return;
         std::array<uint8_t, 9> rows{};
-        rows[0] = (code & 0x80) ? 0xFF : 0;
-        for (int r = 0; r < 8; ++r) rows[size_t(r + 1)] = font8_table[size_t((code & 0x7F) * 8 + r)];
-        stencil(x, y, rows.data(), 8, 9);
+        cell8(rows.data(), 1, code);
+        place(x, y, rows.data(), 8, 9);
     }
 
+    // A whole text is one bitmap: the cells the band draws, the others
+    // left blank.
     void text(int x, int y, const uint8_t* counted, bool vertical) override {
         if (!counted || counted[0] == 0) return;
         const int n = counted[0];
-        if (text_pass) {
-            std::string s;
-            for (int i = 0; i < n; ++i) {
-                const uint8_t c = counted[1 + i] & 0x7F;
-                if (c >= 0x20 && c < 0x7F) put_utf8(s, c);
-                else s += ' ';
-            }
-            if (vertical) hidden_text(x - 2, y + 8 * n, s, -std::numbers::pi / 2);
-            else hidden_text(x, y - 2, s, 0);
-            return;
+        HiddenText t{vertical ? x - 2 : x, vertical ? y + 8 * n : y - 2, vertical, {}};
+        for (int i = 0; i < n; ++i) {
+            const uint8_t c = counted[1 + i] & 0x7F;
+            t.chars.push_back({c >= 0x20 && c < 0x7F ? c : ' ', 1});
         }
+        texts_.push_back(std::move(t));
         if (!vertical) {
-            for (int i = 0; i < n && x + 8 * i <= sheet_max_x; ++i) char8(x + 8 * i, y - 10, counted[1 + i]);
+            // Cells of 9 rows: the overline row, then the glyph.
+            const int row_bytes = n;
+            std::vector<uint8_t> rows(size_t(9 * row_bytes));
+            for (int i = 0; i < n && x + 8 * i <= sheet_max_x; ++i)
+                if (x + 8 * i >= 0 && x + 8 * i <= sheet_max_x - 8) cell8(rows.data() + i, row_bytes, counted[1 + i]);
+            place(x, y - 10, rows.data(), 8 * n, 9);
             return;
         }
-        // Read bottom to top: the last character at the top, at y.
+        // Read bottom to top: the last character at the top, at y; column 0
+        // is the overline's bar, columns 1..8 the turned glyph.
         const int cx = x - 8;
         if (cx - 2 < 0 || cx - 1 > sheet_max_x - 8) return;
-        for (int i = n - 1, cy = y; i >= 0 && cy <= sheet_max_y; --i, cy += 8) {
+        std::vector<uint8_t> rows(size_t(2 * 8 * n));
+        for (int i = n - 1, cy = 0; i >= 0 && y + cy <= sheet_max_y; --i, cy += 8) {
             const uint8_t code = counted[1 + i];
-            // Column 0 is the overline's bar, columns 1..8 the turned glyph.
-            std::array<uint8_t, 16> rows{};
             for (int r = 0; r < 8; ++r) {
                 const unsigned bits = ((code & 0x80) ? 0x100u : 0u) | font8_rotated[size_t((code & 0x7F) * 8 + r)];
-                rows[size_t(2 * r)] = uint8_t(bits >> 1);
-                rows[size_t(2 * r + 1)] = uint8_t(bits << 7);
+                rows[size_t(2 * (cy + r))] = uint8_t(bits >> 1);
+                rows[size_t(2 * (cy + r) + 1)] = uint8_t(bits << 7);
             }
-            stencil(cx - 2, cy, rows.data(), 9, 8);
         }
+        place(cx - 2, y, rows.data(), 9, 8 * n);
     }
 
     void text16(int x, int y, const uint8_t* counted) override {
         if (!counted || counted[0] == 0) return;
-        const int n = counted[0], x0 = x;
+        const int n = counted[0];
         y -= 16;
-        std::string s;
-        for (int i = 0; i < n && x <= sheet_max_x;) {
+        HiddenText t{x, y + 14, false, {}};
+        // A byte of the text is at most 8 dots wide (a pair 16).
+        const int row_bytes = n;
+        std::vector<uint8_t> rows(size_t(16 * row_bytes));
+        int at = 0;  // dots from x
+        for (int i = 0; i < n && x + at <= sheet_max_x;) {
             const uint8_t c = counted[1 + i++];
             if (sjis_lead(c)) {
                 if (i >= n) break;
                 const uint16_t code = uint16_t(c << 8 | counted[1 + i++]);
-                if (text_pass) {
-                    put_utf8(s, font16_unicode(code) ? font16_unicode(code) : ' ');
-                } else {
-                    std::array<uint8_t, 32> g{};
-                    font_get_kanji16(code, g.data());
-                    stencil(x, y, g.data(), 16, 16);
+                const uint32_t u = font16_unicode(code);
+                t.chars.push_back({u >= 0x20 ? u : ' ', 2});
+                std::array<uint8_t, 32> g{};
+                font_get_kanji16(code, g.data());
+                for (int r = 0; r < 16; ++r) {
+                    rows[size_t(r * row_bytes + at / 8)] = g[size_t(2 * r)];
+                    rows[size_t(r * row_bytes + at / 8 + 1)] = g[size_t(2 * r + 1)];
                 }
-                x += 16;
+                at += 16;
             } else {
-                if (text_pass) {
-                    const uint32_t u = font16_unicode(c);
-                    put_utf8(s, u >= 0x20 ? u : ' ');
-                } else {
-                    std::array<uint8_t, 16> g{};
-                    font_get_char16(c, g.data());
-                    stencil(x, y, g.data(), 8, 16);
-                }
-                x += 8;
+                const uint32_t u = font16_unicode(c);
+                t.chars.push_back({u >= 0x20 ? u : ' ', 1});
+                std::array<uint8_t, 16> g{};
+                font_get_char16(c, g.data());
+                for (int r = 0; r < 16; ++r) rows[size_t(r * row_bytes + at / 8)] = g[size_t(r)];
+                at += 8;
             }
         }
-        if (text_pass) hidden_text(x0, y + 14, s, 0);
+        if (!t.chars.empty()) texts_.push_back(std::move(t));
+        if (at > 0) place(x, y, rows.data(), 8 * row_bytes, 16, row_bytes);
     }
 
-    // The texts' pass needs no symbols turned.
-    bool outside(int, int, int, int) override { return text_pass; }
+    // A symbol wholly off the sheet need not be turned.
+    bool outside(int x, int y, int w, int h) override {
+        return x > sheet_max_x || y > sheet_max_y || x + w <= 0 || y + h <= 0;
+    }
+
+    // Writes what is still gathered.
+    void flush() {
+        if (!rects_.empty()) emit_rects(path_colour_, rects_);
+        if (!strokes_.empty()) emit_strokes(path_colour_, strokes_, 0, 0);
+        rects_.clear();
+        strokes_.clear();
+    }
+
+protected:
+    // A bitmap defined for the first time, under the number places use.
+    virtual void define(int id, int w, int h, const std::vector<Rect>& rects) = 0;
+    virtual void emit_rects(uint8_t colour, const std::vector<Rect>& rects) = 0;
+    // dash > 0: dashes and gaps of that length, the pattern starting offset
+    // into its first dash.
+    virtual void emit_strokes(uint8_t colour, const std::vector<Stroke>& strokes, double dash, double offset) = 0;
+    virtual void emit_place(uint8_t colour, int id, int x, int y) = 0;
+
+    std::vector<HiddenText> texts_;
 
 private:
+    // The 9 rows of a small-font cell (overline row, then the glyph) at
+    // rows[0], rows[stride], ...
+    static void cell8(uint8_t* rows, int stride, uint8_t code) {
+        rows[0] = (code & 0x80) ? 0xFF : 0;
+        for (int r = 0; r < 8; ++r) rows[size_t((r + 1) * stride)] = font8_table[size_t((code & 0x7F) * 8 + r)];
+    }
+
+    void add_rect(const Rect& r) {
+        start_path();
+        rects_.push_back(r);
+    }
+    void add_stroke(const Stroke& s) {
+        start_path();
+        strokes_.push_back(s);
+    }
     void start_path() {
-        if (pending_) return;
-        C.cairo_new_path(cr_);
-        pending_ = true;
-        pending_colour_ = colour_;
+        if (path_colour_ != colour_) flush();
+        path_colour_ = colour_;
     }
 
-    void set_ink(uint8_t colour) {
-        if (mono_) {
-            C.cairo_set_source_rgb(cr_, 0, 0, 0);
-        } else {
-            const PngRgb& c = palette_[colour & 15];
-            C.cairo_set_source_rgb(cr_, c[0] / 255.0, c[1] / 255.0, c[2] / 255.0);
-        }
-    }
-
-    // One bitmap of rows of (w + 7) / 8 bytes, as a stencil in the ink
-    // colour. Equal bitmaps share one surface, so the files hold each once.
-    void stencil(int x, int y, const uint8_t* rows, int w, int h) {
+    // Rows of (w + 7) / 8 bytes, or row_bytes when given.
+    void place(int x, int y, const uint8_t* rows, int w, int h, int row_bytes = 0) {
         if (w <= 0 || h <= 0) return;
         flush();
-        const size_t row_bytes = size_t(w + 7) / 8;
-        std::string key(reinterpret_cast<const char*>(rows), row_bytes * size_t(h));
+        const size_t rb = row_bytes ? size_t(row_bytes) : size_t(w + 7) / 8;
+        std::string key;
+        key.reserve(rb * size_t(h) + 4);
         key.push_back(char(w));
         key.push_back(char(w >> 8));
-        cairo_surface_t*& surface = stencils_[key];
-        if (!surface) {
-            surface = C.cairo_image_surface_create(CAIRO_FORMAT_A1, w, h);
-            C.cairo_surface_flush(surface);
-            uint8_t* data = C.cairo_image_surface_get_data(surface);
-            const int stride = C.cairo_image_surface_get_stride(surface);
-            if (data) {
-                // A1 keeps pixels in 32-bit words, the first pixel in the
-                // word's lowest bit on this byte order: each byte reversed.
-                for (int r = 0; r < h; ++r)
-                    for (size_t i = 0; i < row_bytes; ++i) {
-                        uint8_t b = rows[size_t(r) * row_bytes + i];
-                        if (i == row_bytes - 1 && (w & 7)) b = uint8_t(b & (0xFF << (8 - (w & 7))));
-                        b = uint8_t((b * 0x0202020202ULL & 0x010884422010ULL) % 1023);
-                        data[size_t(r) * size_t(stride) + i] = b;
-                    }
-            }
-            C.cairo_surface_mark_dirty(surface);
+        for (int r = 0; r < h; ++r) {
+            const uint8_t* row = rows + size_t(r) * rb;
+            const size_t bytes = size_t(w + 7) / 8;
+            key.append(reinterpret_cast<const char*>(row), bytes);
+            // Bits beyond the width are not ink.
+            if (w & 7) key.back() = char(uint8_t(key.back()) & uint8_t(0xFF << (8 - (w & 7))));
         }
-        set_ink(colour_);
-        cairo_pattern_t* p = C.cairo_pattern_create_for_surface(surface);
-        C.cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
-        // A hair inside its dots on every side: a renderer that widens an
-        // image to the pixels its edges touch would otherwise give it one
-        // more row or column wherever the page's scale is not exact in
-        // binary.
-        constexpr double HAIR = 1.0 / 256;
-        cairo_matrix_t m;
-        C.cairo_matrix_init_scale(&m, w / (w - 2 * HAIR), h / (h - 2 * HAIR));
-        C.cairo_matrix_translate(&m, -(x + HAIR), -(y + HAIR));
-        C.cairo_pattern_set_matrix(p, &m);
-        C.cairo_mask(cr_, p);
-        C.cairo_pattern_destroy(p);
+        auto [it, added] = ids_.try_emplace(std::move(key), int(ids_.size()));
+        if (added) {
+            const std::vector<Rect> rects = bitmap_rects(reinterpret_cast<const uint8_t*>(it->first.data()) + 2, w, h);
+            empty_.push_back(rects.empty());
+            if (!rects.empty()) define(it->second, w, h, rects);
+        }
+        if (!empty_[size_t(it->second)]) emit_place(colour_, it->second, x, y);
     }
 
-    // Text in the background colour with its baseline at (x, y), each
-    // character 8 dots wide.
-    void hidden_text(int x, int y, const std::string& s, double angle) {
-        if (s.empty()) return;
-        C.cairo_save(cr_);
-        if (mono_) C.cairo_set_source_rgb(cr_, 1, 1, 1);
-        else C.cairo_set_source_rgb(cr_, palette_[0][0] / 255.0, palette_[0][1] / 255.0, palette_[0][2] / 255.0);
-        C.cairo_translate(cr_, x, y);
-        C.cairo_rotate(cr_, angle);
-        C.cairo_select_font_face(cr_, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        C.cairo_set_font_size(cr_, 10);
-        cairo_text_extents_t e;
-        C.cairo_text_extents(cr_, "M", &e);
-        if (e.x_advance > 0) C.cairo_set_font_size(cr_, 10 * 8 / e.x_advance);
-        C.cairo_move_to(cr_, 0, 0);
-        C.cairo_show_text(cr_, s.c_str());
-        C.cairo_restore(cr_);
-    }
-
-    cairo_t* cr_;
     bool mono_;
-    const std::array<PngRgb, 16>& palette_;
     uint8_t colour_ = 15;
-    bool pending_ = false;
-    uint8_t pending_colour_ = 15;
-    std::unordered_map<std::string, cairo_surface_t*> stencils_;
+    uint8_t path_colour_ = 15;
+    std::vector<Rect> rects_;
+    std::vector<Stroke> strokes_;
+    std::unordered_map<std::string, int> ids_;
+    std::vector<bool> empty_;
 };
+
+// ---- SVG ---------------------------------------------------------------------------
+
+class SvgWriter final : public Figures {
+public:
+    SvgWriter(bool mono, const std::array<PngRgb, 16>& palette) : Figures(mono) {
+        for (size_t i = 0; i < 16; ++i) {
+            const PngRgb c = mono ? PngRgb{0, 0, 0} : palette[i];
+            static const char hex[] = "0123456789abcdef";
+            std::string& s = colours_[i];
+            s = "#";
+            for (uint8_t v : c) {
+                s += hex[v >> 4];
+                s += hex[v & 15];
+            }
+        }
+        paper_ = mono ? "#ffffff" : colours_[0];
+    }
+
+    std::string finish() {
+        flush();
+        close_group();
+        std::string out;
+        out.reserve(defs_.size() + body_.size() + 4096);
+        const int w = sheet_max_x + 1, h = sheet_max_y + 1;
+        out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"";
+        // One dot is 1/180 inch, 0.4 points.
+        put_fixed(out, w * 0.4);
+        out += "pt\" height=\"";
+        put_fixed(out, h * 0.4);
+        out += "pt\" viewBox=\"0 0 ";
+        put_int(out, w);
+        out += ' ';
+        put_int(out, h);
+        out += "\" shape-rendering=\"crispEdges\">\n<defs>\n";
+        out += defs_;
+        out += "</defs>\n<rect width=\"";
+        put_int(out, w);
+        out += "\" height=\"";
+        put_int(out, h);
+        out += "\" fill=\"" + paper_ + "\"/>\n";
+        out += body_;
+        write_texts(out);
+        out += "</svg>\n";
+        return out;
+    }
+
+private:
+    void define(int id, int, int, const std::vector<Rect>& rects) override {
+        defs_ += "<path id=\"b";
+        put_int(defs_, id);
+        defs_ += "\" d=\"";
+        put_rects(defs_, rects);
+        defs_ += "\"/>\n";
+    }
+
+    void emit_rects(uint8_t colour, const std::vector<Rect>& rects) override {
+        group(colour);
+        body_ += "<path d=\"";
+        put_rects(body_, rects);
+        body_ += "\"/>\n";
+    }
+
+    void emit_strokes(uint8_t colour, const std::vector<Stroke>& strokes, double dash, double offset) override {
+        body_ += "<path fill=\"none\" stroke=\"" + colours_[colour] + "\" d=\"";
+        for (const Stroke& s : strokes) {
+            body_ += 'M';
+            put_fixed(body_, s.x1);
+            body_ += ' ';
+            put_fixed(body_, s.y1);
+            body_ += 'L';
+            put_fixed(body_, s.x2);
+            body_ += ' ';
+            put_fixed(body_, s.y2);
+        }
+        body_ += '"';
+        if (dash > 0) {
+            body_ += " stroke-dasharray=\"";
+            put_fixed(body_, dash);
+            body_ += "\" stroke-dashoffset=\"";
+            put_fixed(body_, offset);
+            body_ += '"';
+        }
+        body_ += "/>\n";
+    }
+
+    void emit_place(uint8_t colour, int id, int x, int y) override {
+        group(colour);
+        body_ += "<use xlink:href=\"#b";
+        put_int(body_, id);
+        body_ += "\" x=\"";
+        put_int(body_, x);
+        body_ += "\" y=\"";
+        put_int(body_, y);
+        body_ += "\"/>\n";
+    }
+
+    // Dots as rectangles, each from its top-left corner.
+    static void put_rects(std::string& s, const std::vector<Rect>& rects) {
+        for (const Rect& r : rects) {
+            s += 'M';
+            put_int(s, r.x);
+            s += ' ';
+            put_int(s, r.y);
+            s += 'h';
+            put_int(s, r.w);
+            s += 'v';
+            put_int(s, r.h);
+            s += 'h';
+            put_int(s, -r.w);
+            s += 'z';
+        }
+    }
+
+    // Fills go in groups of one colour.
+    void group(uint8_t colour) {
+        if (group_ == colour) return;
+        close_group();
+        body_ += "<g fill=\"" + colours_[colour] + "\">\n";
+        group_ = colour;
+    }
+    void close_group() {
+        if (group_ < 0) return;
+        body_ += "</g>\n";
+        group_ = -1;
+    }
+
+    // Each text laid over its figure, 8 dots a cell, and not painted.
+    void write_texts(std::string& out) const {
+        if (texts_.empty()) return;
+        out += "<g font-family=\"monospace\" font-size=\"10\" fill-opacity=\"0\" xml:space=\"preserve\">\n";
+        for (const HiddenText& t : texts_) {
+            int cells = 0;
+            for (const auto& [u, w] : t.chars) cells += w;
+            out += "<text x=\"";
+            put_int(out, t.x);
+            out += "\" y=\"";
+            put_int(out, t.y);
+            if (t.vertical) {
+                out += "\" transform=\"rotate(-90 ";
+                put_int(out, t.x);
+                out += ' ';
+                put_int(out, t.y);
+                out += ')';
+            }
+            out += "\" textLength=\"";
+            put_int(out, 8 * cells);
+            out += "\" lengthAdjust=\"spacingAndGlyphs\">";
+            for (const auto& [u, w] : t.chars) {
+                if (u == '&') out += "&amp;";
+                else if (u == '<') out += "&lt;";
+                else if (u == '>') out += "&gt;";
+                else put_utf8(out, u);
+            }
+            out += "</text>\n";
+        }
+        out += "</g>\n";
+    }
+
+    std::array<std::string, 16> colours_;
+    std::string paper_;
+    std::string defs_, body_;
+    int group_ = -1;
+};
+
+// ---- PDF ---------------------------------------------------------------------------
+
+// The texts are shown in render mode 3 (neither filled nor stroked) in
+// fonts of empty glyphs, each code of which maps to one character: up to
+// 256 characters a font, as many fonts as the drawing's characters need.
+struct TextFonts {
+    std::vector<std::pair<uint32_t, uint8_t>> chars;  // by code, 256 a font
+    std::unordered_map<uint64_t, int> code_of;
+    int code(uint32_t u, uint8_t cells) {
+        const uint64_t key = uint64_t(u) << 8 | cells;
+        auto [it, added] = code_of.try_emplace(key, int(chars.size()));
+        if (added) chars.push_back({u, cells});
+        return it->second;
+    }
+};
+
+class PdfWriter final : public Figures {
+public:
+    PdfWriter(bool mono, const std::array<PngRgb, 16>& palette) : Figures(mono) {
+        for (size_t i = 0; i < 16; ++i) {
+            const PngRgb c = mono ? PngRgb{0, 0, 0} : palette[i];
+            std::string& s = colours_[i];
+            for (uint8_t v : c) {
+                put_fixed(s, v / 255.0);
+                s += ' ';
+            }
+        }
+        paper_ = mono ? "1 1 1 " : colours_[0];
+        // Dots, y downwards, on a page in points.
+        content_ = "0.4 0 0 -0.4 0 ";
+        put_fixed(content_, (sheet_max_y + 1) * 0.4);
+        content_ += " cm\n" + paper_ + "rg\n0 0 ";
+        put_int(content_, sheet_max_x + 1);
+        content_ += ' ';
+        put_int(content_, sheet_max_y + 1);
+        content_ += " re f\n1 w\n";
+    }
+
+    // The whole file; empty when compressing ran out of memory.
+    std::string finish(bool& no_memory) {
+        flush();
+        TextFonts fonts;
+        std::string texts = text_content(fonts);
+        const int font_count = int(fonts.chars.size() + 255) / 256;
+
+        // Objects: 1 catalogue, 2 pages, 3 page, 4 content, 5 info when
+        // there is one, then the bitmaps, then three a font.
+        const std::string info = info_dictionary();
+        const int first_form = info.empty() ? 5 : 6, first_font = first_form + int(forms_.size());
+        const int objects = first_font + 3 * font_count;
+        std::vector<size_t> offset(size_t(objects), 0);
+        std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+        auto begin = [&](int n) {
+            offset[size_t(n)] = out.size();
+            put_int(out, n);
+            out += " 0 obj\n";
+        };
+        begin(1);
+        out += "<</Type/Catalog/Pages 2 0 R>>\nendobj\n";
+        begin(2);
+        out += "<</Type/Pages/Kids[3 0 R]/Count 1>>\nendobj\n";
+        begin(3);
+        out += "<</Type/Page/Parent 2 0 R/MediaBox[0 0 ";
+        put_fixed(out, (sheet_max_x + 1) * 0.4);
+        out += ' ';
+        put_fixed(out, (sheet_max_y + 1) * 0.4);
+        out += "]/Contents 4 0 R/Resources<</XObject<<";
+        for (size_t i = 0; i < forms_.size(); ++i) {
+            out += "/b";
+            put_int(out, long(i));
+            out += ' ';
+            put_int(out, first_form + long(i));
+            out += " 0 R";
+        }
+        out += ">>/Font<<";
+        for (int f = 0; f < font_count; ++f) {
+            out += "/F";
+            put_int(out, f);
+            out += ' ';
+            put_int(out, first_font + 3 * f);
+            out += " 0 R";
+        }
+        out += ">>>>>>\nendobj\n";
+        begin(4);
+        if (!put_stream(out, "", content_ + texts)) {
+            no_memory = true;
+            return {};
+        }
+        if (!info.empty()) {
+            begin(5);
+            out += info + "\nendobj\n";
+        }
+        for (size_t i = 0; i < forms_.size(); ++i) {
+            begin(first_form + int(i));
+            std::string dict = "/Type/XObject/Subtype/Form/BBox[0 0 ";
+            put_int(dict, forms_[i].w);
+            dict += ' ';
+            put_int(dict, forms_[i].h);
+            dict += ']';
+            if (!put_stream(out, dict, forms_[i].ops)) {
+                no_memory = true;
+                return {};
+            }
+        }
+        for (int f = 0; f < font_count; ++f) write_font(out, fonts, f, first_font + 3 * f, begin);
+
+        const size_t xref = out.size();
+        out += "xref\n0 ";
+        put_int(out, objects);
+        out += "\n0000000000 65535 f \n";
+        for (int n = 1; n < objects; ++n) {
+            char line[24];
+            std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset[size_t(n)]);
+            out += line;
+        }
+        out += "trailer\n<</Size ";
+        put_int(out, objects);
+        out += "/Root 1 0 R";
+        if (!info.empty()) out += "/Info 5 0 R";
+        out += ">>\nstartxref\n";
+        put_int(out, long(xref));
+        out += "\n%%EOF\n";
+        return out;
+    }
+
+private:
+    void define(int id, int w, int h, const std::vector<Rect>& rects) override {
+        if (size_t(id) >= form_of_.size()) form_of_.resize(size_t(id) + 1, -1);
+        form_of_[size_t(id)] = int(forms_.size());
+        std::string s;
+        put_rects(s, rects);
+        s += "f\n";
+        forms_.push_back({w, h, std::move(s)});
+    }
+
+    void emit_rects(uint8_t colour, const std::vector<Rect>& rects) override {
+        fill(colour);
+        put_rects(content_, rects);
+        content_ += "f\n";
+    }
+
+    void emit_strokes(uint8_t colour, const std::vector<Stroke>& strokes, double dash, double offset) override {
+        if (stroke_ != colour) {
+            content_ += colours_[colour] + "RG\n";
+            stroke_ = colour;
+        }
+        if (dash > 0) {
+            content_ += '[';
+            put_fixed(content_, dash);
+            content_ += "] ";
+            put_fixed(content_, offset);
+            content_ += " d\n";
+        }
+        for (const Stroke& s : strokes) {
+            put_fixed(content_, s.x1);
+            content_ += ' ';
+            put_fixed(content_, s.y1);
+            content_ += " m ";
+            put_fixed(content_, s.x2);
+            content_ += ' ';
+            put_fixed(content_, s.y2);
+            content_ += " l\n";
+        }
+        content_ += "S\n";
+        if (dash > 0) content_ += "[] 0 d\n";
+    }
+
+    void emit_place(uint8_t colour, int id, int x, int y) override {
+        fill(colour);
+        content_ += "q 1 0 0 1 ";
+        put_int(content_, x);
+        content_ += ' ';
+        put_int(content_, y);
+        content_ += " cm/b";
+        put_int(content_, form_of_[size_t(id)]);
+        content_ += " Do Q\n";
+    }
+
+    static void put_rects(std::string& s, const std::vector<Rect>& rects) {
+        for (const Rect& r : rects) {
+            put_int(s, r.x);
+            s += ' ';
+            put_int(s, r.y);
+            s += ' ';
+            put_int(s, r.w);
+            s += ' ';
+            put_int(s, r.h);
+            s += " re\n";
+        }
+    }
+
+    void fill(uint8_t colour) {
+        if (fill_ == colour) return;
+        content_ += colours_[colour] + "rg\n";
+        fill_ = colour;
+    }
+
+    // Each text at its baseline in 8-dot cells: the text space turned
+    // upright again in the page's downward dots, and for a vertical text
+    // turned to read upwards.
+    std::string text_content(TextFonts& fonts) const {
+        std::string s;
+        if (texts_.empty()) return s;
+        s += "BT 3 Tr\n";
+        static const char hex[] = "0123456789ABCDEF";
+        for (const HiddenText& t : texts_) {
+            s += t.vertical ? "0 -1 -1 0 " : "1 0 0 -1 ";
+            put_int(s, t.x);
+            s += ' ';
+            put_int(s, t.y);
+            s += " Tm";
+            int font = -1;
+            bool open = false;
+            for (const auto& [u, w] : t.chars) {
+                const int code = fonts.code(u, w);
+                if (code / 256 != font) {
+                    if (open) s += "> Tj";
+                    font = code / 256;
+                    s += "/F";
+                    put_int(s, font);
+                    s += " 8 Tf<";
+                    open = true;
+                }
+                s += hex[(code & 255) >> 4];
+                s += hex[code & 15];
+            }
+            if (open) s += "> Tj";
+            s += '\n';
+        }
+        s += "ET\n";
+        return s;
+    }
+
+    // Font f: its dictionary, the one empty glyph and the map of its codes
+    // to characters, as objects n, n + 1 and n + 2.
+    template <class Begin>
+    static void write_font(std::string& out, const TextFonts& fonts, int f, int n, Begin& begin) {
+        const size_t first = size_t(f) * 256, count = std::min<size_t>(256, fonts.chars.size() - first);
+        begin(n);
+        out += "<</Type/Font/Subtype/Type3/FontBBox[0 -200 1000 800]/FontMatrix[0.001 0 0 0.001 0 0]"
+               "/CharProcs<</e ";
+        put_int(out, n + 1);
+        out += " 0 R>>/Encoding<</Type/Encoding/Differences[0";
+        for (size_t i = 0; i < count; ++i) out += "/e";
+        out += "]>>/FirstChar 0/LastChar ";
+        put_int(out, long(count) - 1);
+        out += "/Widths[";
+        for (size_t i = 0; i < count; ++i) out += fonts.chars[first + i].second == 2 ? "2000 " : "1000 ";
+        out += "]/Resources<<>>/ToUnicode ";
+        put_int(out, n + 2);
+        out += " 0 R>>\nendobj\n";
+        begin(n + 1);
+        put_stream(out, "", "1000 0 0 0 0 0 d1\n");
+        std::string cmap =
+            "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+            "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
+            "/CMapName/KW-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<00><FF>\nendcodespacerange\n";
+        static const char hex[] = "0123456789ABCDEF";
+        auto put16 = [&](unsigned v) {
+            for (int s = 12; s >= 0; s -= 4) cmap += hex[(v >> s) & 15];
+        };
+        for (size_t i = 0; i < count; i += 100) {
+            const size_t m = std::min<size_t>(100, count - i);
+            put_int(cmap, long(m));
+            cmap += " beginbfchar\n";
+            for (size_t j = i; j < i + m; ++j) {
+                cmap += '<';
+                cmap += hex[j >> 4];
+                cmap += hex[j & 15];
+                cmap += "><";
+                const uint32_t u = fonts.chars[first + j].first;
+                if (u < 0x10000) {
+                    put16(u);
+                } else {
+                    put16(0xD800 + ((u - 0x10000) >> 10));
+                    put16(0xDC00 + ((u - 0x10000) & 0x3FF));
+                }
+                cmap += ">\n";
+            }
+            cmap += "endbfchar\n";
+        }
+        cmap += "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
+        begin(n + 2);
+        put_stream(out, "", cmap);
+    }
+
+    // A stream object's dictionary and data, compressed when that pays;
+    // false when compressing ran out of memory.
+    static bool put_stream(std::string& out, const std::string& dict, const std::string& data) {
+        std::string packed;
+        if (data.size() > 256) {
+            uLongf n = compressBound(uLong(data.size()));
+            packed.resize(n);
+            const int r = compress2(reinterpret_cast<Bytef*>(packed.data()), &n,
+                                    reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()), 1);
+            if (r == Z_MEM_ERROR) return false;
+            if (r == Z_OK && n < data.size()) packed.resize(n);
+            else packed.clear();
+        }
+        const std::string& body = packed.empty() ? data : packed;
+        out += "<<" + dict + "/Length ";
+        put_int(out, long(body.size()));
+        if (!packed.empty()) out += "/Filter/FlateDecode";
+        out += ">>\nstream\n";
+        out += body;
+        out += "\nendstream\nendobj\n";
+        return true;
+    }
+
+    // The same drawing gives the same file: no date unless the build
+    // environment names one in SOURCE_DATE_EPOCH.
+    static std::string info_dictionary() {
+        const char* e = std::getenv("SOURCE_DATE_EPOCH");
+        if (!e || !*e) return {};
+        char* end = nullptr;
+        const long long v = std::strtoll(e, &end, 10);
+        if (*end || v < 0) return {};
+        const std::time_t t = std::time_t(v);
+        std::tm tm{};
+        if (!gmtime_r(&t, &tm)) return {};
+        char d[64];
+        std::snprintf(d, sizeof d, "D:%04d%02d%02d%02d%02d%02dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                      tm.tm_hour, tm.tm_min, tm.tm_sec);
+        return std::string("<</CreationDate(") + d + ")/ModDate(" + d + ")>>";
+    }
+
+    std::array<std::string, 16> colours_;
+    std::string paper_;
+    std::string content_;
+    // Each bitmap as a form.
+    struct Form {
+        int w, h;
+        std::string ops;
+    };
+    std::vector<Form> forms_;
+    std::vector<int> form_of_;
+    int fill_ = -1, stroke_ = -1;
+};
+
+int write_all(const char* path, const std::string& bytes) {
+    SafeFile out;
+    if (out.open(path) != 0) return -103;
+    if (safe_put(out.f, bytes.data(), bytes.size()) != 0) return -106;
+    if (out.finish() != 0 || out.commit() != 0) return -106;
+    return 0;
+}
 
 }  // namespace
 
-const std::string& export_vector_missing() { return cairo_missing; }
-
 int export_vector(const char* path, bool pdf, bool mono, const std::array<PngRgb, 16>& palette) {
-    if (!cairo_loaded()) return -110;
-    SafeFile out;
-    if (out.open(path) != 0) return -103;
-    const double w = (sheet_max_x + 1) * POINTS_PER_DOT, h = (sheet_max_y + 1) * POINTS_PER_DOT;
-    Stream stream{out.f, !pdf, false, {}};
-    cairo_surface_t* surface = pdf ? C.cairo_pdf_surface_create_for_stream(write_out, &stream, w, h)
-                                   : C.cairo_svg_surface_create_for_stream(write_out, &stream, w, h);
-    if (C.cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        C.cairo_surface_destroy(surface);
-        return -101;
-    }
-    cairo_t* cr = C.cairo_create(surface);
-    C.cairo_scale(cr, POINTS_PER_DOT, POINTS_PER_DOT);
-    C.cairo_set_line_width(cr, 1);
-    C.cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    C.cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-    if (mono) C.cairo_set_source_rgb(cr, 1, 1, 1);
-    else C.cairo_set_source_rgb(cr, palette[0][0] / 255.0, palette[0][1] / 255.0, palette[0][2] / 255.0);
-    C.cairo_paint(cr);
-    {
-        VectorSink sink(cr, mono, palette);
-        if (pdf) {
-            sink.text_pass = true;
-            pb_draw_sheet(sink);
-            sink.text_pass = false;
-        }
-        pb_draw_sheet(sink);
-        sink.flush();
-    }
-    C.cairo_destroy(cr);
-    C.cairo_surface_finish(surface);
-    cairo_status_t status = C.cairo_surface_status(surface);
-    C.cairo_surface_destroy(surface);
-    if (status == CAIRO_STATUS_SUCCESS && stream.svg && !stream.root_done) status = CAIRO_STATUS_WRITE_ERROR;
-    // The PDF's texts brought in fontconfig: give back what it holds, as
-    // nothing else draws text with it.
     if (pdf) {
-        C.cairo_debug_reset_static_data();
-        C.FcFini();
+        PdfWriter w(mono, palette);
+        pb_draw_sheet(w);
+        bool no_memory = false;
+        const std::string bytes = w.finish(no_memory);
+        if (no_memory) return -101;
+        return write_all(path, bytes);
     }
-    if (status == CAIRO_STATUS_NO_MEMORY) return -101;
-    if (status != CAIRO_STATUS_SUCCESS) return -106;
-    if (out.finish() != 0 || out.commit() != 0) return -106;
-    return 0;
+    SvgWriter w(mono, palette);
+    pb_draw_sheet(w);
+    return write_all(path, w.finish());
 }
