@@ -51,18 +51,19 @@ void put_int(std::string& s, long v) {
     s.append(b, r.ptr);
 }
 
-// A fraction with at most four decimals, without trailing zeros.
+// A fraction with at most six decimals, without trailing zeros.
 void put_fixed(std::string& s, double v) {
-    long q = std::lround(v * 10000);
+    long q = std::lround(v * 1000000);
     if (q < 0) {
         s += '-';
         q = -q;
     }
-    put_int(s, q / 10000);
-    long f = q % 10000;
+    put_int(s, q / 1000000);
+    long f = q % 1000000;
     if (f == 0) return;
-    char d[5] = {char('0' + f / 1000), char('0' + f / 100 % 10), char('0' + f / 10 % 10), char('0' + f % 10), 0};
-    int n = 4;
+    char d[6];
+    for (int i = 5; i >= 0; --i, f /= 10) d[i] = char('0' + f % 10);
+    int n = 6;
     while (d[n - 1] == '0') --n;
     s += '.';
     s.append(d, size_t(n));
@@ -712,15 +713,19 @@ private:
         content_ += " Do Q\n";
     }
 
+    // Each a hair inside its dots: a renderer that counts every pixel an
+    // edge touches would otherwise shade the row below and the column to
+    // the right of each rectangle.
     static void put_rects(std::string& s, const std::vector<Rect>& rects) {
+        constexpr double HAIR = 1.0 / 64;
         for (const Rect& r : rects) {
-            put_int(s, r.x);
+            put_fixed(s, r.x + HAIR);
             s += ' ';
-            put_int(s, r.y);
+            put_fixed(s, r.y + HAIR);
             s += ' ';
-            put_int(s, r.w);
+            put_fixed(s, r.w - 2 * HAIR);
             s += ' ';
-            put_int(s, r.h);
+            put_fixed(s, r.h - 2 * HAIR);
             s += " re\n";
         }
     }
