@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -95,9 +96,8 @@ struct Rect {
 
 // A bitmap as the rectangles of its dots: the runs of each row, a run that
 // the next row repeats exactly grown downwards instead of starting again.
-std::vector<Rect> bitmap_rects(const uint8_t* rows, int w, int h) {
+std::vector<Rect> bitmap_rects(const uint8_t* rows, int w, int h, size_t row_bytes) {
     std::vector<Rect> done, open, next;
-    const size_t row_bytes = size_t(w + 7) / 8;
     for (int y = 0; y <= h; ++y) {
         next.clear();
         size_t k = 0;  // open is in order of x, as the runs of a row are
@@ -128,12 +128,18 @@ struct Stroke {
     double x1, y1, x2, y2;
 };
 
-// One invisible text: its baseline's start and the characters with their
-// widths in 8-dot cells.
+// A character of a text and its width in 8-dot cells.
+struct TextChar {
+    uint32_t u;
+    uint8_t cells;
+};
+
+// One invisible text: its baseline's start and its characters, count of
+// them from first on in the list of all texts' characters.
 struct HiddenText {
     int x, y;
     bool vertical;
-    std::vector<std::pair<uint32_t, uint8_t>> chars;
+    size_t first, count;
 };
 
 // The figures of the sheet in drawing order, for a writer to put into its
@@ -220,75 +226,100 @@ public:
     }
 
     // A whole text is one bitmap: the cells the band draws, the others
-    // left blank.
+    // left blank. A text wholly on the sheet is known by its characters,
+    // so that its bitmap is made only the first time.
     void text(int x, int y, const uint8_t* counted, bool vertical) override {
         if (!counted || counted[0] == 0) return;
         const int n = counted[0];
-        HiddenText t{vertical ? x - 2 : x, vertical ? y + 8 * n : y - 2, vertical, {}};
+        texts_.push_back({vertical ? x - 2 : x, vertical ? y + 8 * n : y - 2, vertical, chars_.size(), size_t(n)});
         for (int i = 0; i < n; ++i) {
             const uint8_t c = counted[1 + i] & 0x7F;
-            t.chars.push_back({c >= 0x20 && c < 0x7F ? c : ' ', 1});
+            chars_.push_back({c >= 0x20 && c < 0x7F ? c : uint32_t(' '), 1});
         }
-        texts_.push_back(std::move(t));
         if (!vertical) {
             // Cells of 9 rows: the overline row, then the glyph.
-            const int row_bytes = n;
-            std::vector<uint8_t> rows(size_t(9 * row_bytes));
-            for (int i = 0; i < n && x + 8 * i <= sheet_max_x; ++i)
-                if (x + 8 * i >= 0 && x + 8 * i <= sheet_max_x - 8) cell8(rows.data() + i, row_bytes, counted[1 + i]);
-            place(x, y - 10, rows.data(), 8 * n, 9);
+            auto make = [&] {
+                const size_t row_bytes = size_t(n);
+                scratch_.assign(9 * row_bytes, 0);
+                for (int i = 0; i < n && x + 8 * i <= sheet_max_x; ++i)
+                    if (x + 8 * i >= 0 && x + 8 * i <= sheet_max_x - 8) cell8(scratch_.data() + i, n, counted[1 + i]);
+                return Made{8 * n, 9, row_bytes};
+            };
+            if (x >= 0 && x + 8 * (n - 1) <= sheet_max_x - 8) place_known(x, y - 10, 'T', counted, make);
+            else place_made(x, y - 10, make);
             return;
         }
         // Read bottom to top: the last character at the top, at y; column 0
         // is the overline's bar, columns 1..8 the turned glyph.
         const int cx = x - 8;
         if (cx - 2 < 0 || cx - 1 > sheet_max_x - 8) return;
-        std::vector<uint8_t> rows(size_t(2 * 8 * n));
-        for (int i = n - 1, cy = 0; i >= 0 && y + cy <= sheet_max_y; --i, cy += 8) {
-            const uint8_t code = counted[1 + i];
-            for (int r = 0; r < 8; ++r) {
-                const unsigned bits = ((code & 0x80) ? 0x100u : 0u) | font8_rotated[size_t((code & 0x7F) * 8 + r)];
-                rows[size_t(2 * (cy + r))] = uint8_t(bits >> 1);
-                rows[size_t(2 * (cy + r) + 1)] = uint8_t(bits << 7);
+        auto make = [&] {
+            scratch_.assign(size_t(2 * 8 * n), 0);
+            for (int i = n - 1, cy = 0; i >= 0 && y + cy <= sheet_max_y; --i, cy += 8) {
+                const uint8_t code = counted[1 + i];
+                for (int r = 0; r < 8; ++r) {
+                    const unsigned bits = ((code & 0x80) ? 0x100u : 0u) | font8_rotated[size_t((code & 0x7F) * 8 + r)];
+                    scratch_[size_t(2 * (cy + r))] = uint8_t(bits >> 1);
+                    scratch_[size_t(2 * (cy + r) + 1)] = uint8_t(bits << 7);
+                }
             }
-        }
-        place(cx - 2, y, rows.data(), 9, 8 * n);
+            return Made{9, 8 * n, 2};
+        };
+        if (y + 8 * (n - 1) <= sheet_max_y) place_known(cx - 2, y, 'V', counted, make);
+        else place_made(cx - 2, y, make);
     }
 
+    // Cut by the sheet's edges as the view box cuts it, so always known by
+    // its characters.
     void text16(int x, int y, const uint8_t* counted) override {
         if (!counted || counted[0] == 0) return;
         const int n = counted[0];
         y -= 16;
-        HiddenText t{x, y + 14, false, {}};
-        // A byte of the text is at most 8 dots wide (a pair 16).
-        const int row_bytes = n;
-        std::vector<uint8_t> rows(size_t(16 * row_bytes));
+        HiddenText t{x, y + 14, false, chars_.size(), 0};
+        // The characters the band draws, and where.
         int at = 0;  // dots from x
         for (int i = 0; i < n && x + at <= sheet_max_x;) {
             const uint8_t c = counted[1 + i++];
             if (sjis_lead(c)) {
                 if (i >= n) break;
-                const uint16_t code = uint16_t(c << 8 | counted[1 + i++]);
-                const uint32_t u = font16_unicode(code);
-                t.chars.push_back({u >= 0x20 ? u : ' ', 2});
-                std::array<uint8_t, 32> g{};
-                font_get_kanji16(code, g.data());
-                for (int r = 0; r < 16; ++r) {
-                    rows[size_t(r * row_bytes + at / 8)] = g[size_t(2 * r)];
-                    rows[size_t(r * row_bytes + at / 8 + 1)] = g[size_t(2 * r + 1)];
-                }
+                const uint32_t u = font16_unicode(uint16_t(c << 8 | counted[1 + i++]));
+                chars_.push_back({u >= 0x20 ? u : uint32_t(' '), 2});
                 at += 16;
             } else {
                 const uint32_t u = font16_unicode(c);
-                t.chars.push_back({u >= 0x20 ? u : ' ', 1});
-                std::array<uint8_t, 16> g{};
-                font_get_char16(c, g.data());
-                for (int r = 0; r < 16; ++r) rows[size_t(r * row_bytes + at / 8)] = g[size_t(r)];
+                chars_.push_back({u >= 0x20 ? u : uint32_t(' '), 1});
                 at += 8;
             }
         }
-        if (!t.chars.empty()) texts_.push_back(std::move(t));
-        if (at > 0) place(x, y, rows.data(), 8 * row_bytes, 16, row_bytes);
+        t.count = chars_.size() - t.first;
+        if (t.count == 0) return;
+        texts_.push_back(t);
+        place_known(x, y, 'L', counted, [&] {
+            // A byte of the text is at most 8 dots wide (a pair 16).
+            const size_t row_bytes = size_t(n);
+            scratch_.assign(16 * row_bytes, 0);
+            int dots = 0;
+            for (int i = 0; i < n && x + dots <= sheet_max_x;) {
+                const uint8_t c = counted[1 + i++];
+                uint8_t* at_row = scratch_.data() + dots / 8;
+                if (sjis_lead(c)) {
+                    if (i >= n) break;
+                    std::array<uint8_t, 32> g{};
+                    font_get_kanji16(uint16_t(c << 8 | counted[1 + i++]), g.data());
+                    for (size_t r = 0; r < 16; ++r) {
+                        at_row[r * row_bytes] = g[2 * r];
+                        at_row[r * row_bytes + 1] = g[2 * r + 1];
+                    }
+                    dots += 16;
+                } else {
+                    std::array<uint8_t, 16> g{};
+                    font_get_char16(c, g.data());
+                    for (size_t r = 0; r < 16; ++r) at_row[r * row_bytes] = g[r];
+                    dots += 8;
+                }
+            }
+            return Made{8 * n, 16, row_bytes};
+        });
     }
 
     // A symbol wholly off the sheet need not be turned.
@@ -314,6 +345,8 @@ protected:
     virtual void emit_place(uint8_t colour, int id, int x, int y) = 0;
 
     std::vector<HiddenText> texts_;
+    std::vector<TextChar> chars_;
+    std::span<const TextChar> chars_of(const HiddenText& t) const { return {chars_.data() + t.first, t.count}; }
 
 private:
     // The 9 rows of a small-font cell (overline row, then the glyph) at
@@ -336,27 +369,61 @@ private:
         path_colour_ = colour_;
     }
 
-    // Rows of (w + 7) / 8 bytes, or row_bytes when given.
-    void place(int x, int y, const uint8_t* rows, int w, int h, int row_bytes = 0) {
+    // A bitmap made in scratch_: its size and row length.
+    struct Made {
+        int w, h;
+        size_t row_bytes;
+    };
+
+    // Rows of (w + 7) / 8 bytes, known by their dots.
+    void place(int x, int y, const uint8_t* rows, int w, int h) {
         if (w <= 0 || h <= 0) return;
+        const size_t row_bytes = size_t(w + 7) / 8;
+        key_.assign(1, 'B');
+        key_.push_back(char(w));
+        key_.push_back(char(w >> 8));
+        key_.append(reinterpret_cast<const char*>(rows), row_bytes * size_t(h));
+        // Bits beyond the width are not ink.
+        if (w & 7)
+            for (size_t r = 1; r <= size_t(h); ++r) key_[3 + r * row_bytes - 1] &= char(0xFF << (8 - (w & 7)));
+        place_key(x, y, [&] {
+            scratch_.assign(key_.begin() + 3, key_.end());
+            return Made{w, h, row_bytes};
+        });
+    }
+
+    // The bitmap make draws into scratch_, known by its dots.
+    template <class Make>
+    void place_made(int x, int y, Make make) {
+        const Made m = make();
+        if (m.w <= 0 || m.h <= 0) return;
+        std::vector<uint8_t> rows(size_t((m.w + 7) / 8) * size_t(m.h));
+        for (size_t r = 0; r < size_t(m.h); ++r)
+            std::copy_n(scratch_.begin() + std::ptrdiff_t(r * m.row_bytes), (m.w + 7) / 8,
+                        rows.begin() + std::ptrdiff_t(r * size_t((m.w + 7) / 8)));
+        place(x, y, rows.data(), m.w, m.h);
+    }
+
+    // The bitmap of a text known by its kind and characters, made by make
+    // into scratch_ the first time.
+    template <class Make>
+    void place_known(int x, int y, char kind, const uint8_t* counted, Make make) {
+        key_.assign(1, kind);
+        key_.append(reinterpret_cast<const char*>(counted), size_t(counted[0]) + 1);
+        place_key(x, y, make);
+    }
+
+    template <class Make>
+    void place_key(int x, int y, Make make) {
         flush();
-        const size_t rb = row_bytes ? size_t(row_bytes) : size_t(w + 7) / 8;
-        std::string key;
-        key.reserve(rb * size_t(h) + 4);
-        key.push_back(char(w));
-        key.push_back(char(w >> 8));
-        for (int r = 0; r < h; ++r) {
-            const uint8_t* row = rows + size_t(r) * rb;
-            const size_t bytes = size_t(w + 7) / 8;
-            key.append(reinterpret_cast<const char*>(row), bytes);
-            // Bits beyond the width are not ink.
-            if (w & 7) key.back() = char(uint8_t(key.back()) & uint8_t(0xFF << (8 - (w & 7))));
-        }
-        auto [it, added] = ids_.try_emplace(std::move(key), int(ids_.size()));
-        if (added) {
-            const std::vector<Rect> rects = bitmap_rects(reinterpret_cast<const uint8_t*>(it->first.data()) + 2, w, h);
+        auto it = ids_.find(key_);
+        if (it == ids_.end()) {
+            it = ids_.emplace(key_, int(ids_.size())).first;
+            const Made m = make();
+            const std::vector<Rect> rects = m.w > 0 && m.h > 0 ? bitmap_rects(scratch_.data(), m.w, m.h, m.row_bytes)
+                                                               : std::vector<Rect>{};
             empty_.push_back(rects.empty());
-            if (!rects.empty()) define(it->second, w, h, rects);
+            if (!rects.empty()) define(it->second, m.w, m.h, rects);
         }
         if (!empty_[size_t(it->second)]) emit_place(colour_, it->second, x, y);
     }
@@ -368,6 +435,8 @@ private:
     std::vector<Stroke> strokes_;
     std::unordered_map<std::string, int> ids_;
     std::vector<bool> empty_;
+    std::string key_;
+    std::vector<uint8_t> scratch_;
 };
 
 // ---- SVG ---------------------------------------------------------------------------
@@ -503,7 +572,7 @@ private:
         out += "<g font-family=\"monospace\" font-size=\"10\" fill-opacity=\"0\" xml:space=\"preserve\">\n";
         for (const HiddenText& t : texts_) {
             int cells = 0;
-            for (const auto& [u, w] : t.chars) cells += w;
+            for (const auto& [u, w] : chars_of(t)) cells += w;
             out += "<text x=\"";
             put_int(out, t.x);
             out += "\" y=\"";
@@ -518,7 +587,7 @@ private:
             out += "\" textLength=\"";
             put_int(out, 8 * cells);
             out += "\" lengthAdjust=\"spacingAndGlyphs\">";
-            for (const auto& [u, w] : t.chars) {
+            for (const auto& [u, w] : chars_of(t)) {
                 if (u == '&') out += "&amp;";
                 else if (u == '<') out += "&lt;";
                 else if (u == '>') out += "&gt;";
@@ -549,6 +618,39 @@ struct TextFonts {
         if (added) chars.push_back({u, cells});
         return it->second;
     }
+};
+
+// zlib's deflate at its fastest level, set up once for every stream of a
+// file: most streams are small, and setting up a compressor costs more than
+// compressing a few hundred bytes. A small hash table does for them.
+class Deflater {
+public:
+    Deflater() { ok_ = deflateInit2(&z_, 1, Z_DEFLATED, 15, 4, Z_DEFAULT_STRATEGY) == Z_OK; }
+    ~Deflater() {
+        if (ok_) deflateEnd(&z_);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // in compressed into out, or out left empty when that would not be
+    // smaller; false when zlib had no memory.
+    bool pack(const std::string& in, std::string& out) {
+        out.clear();
+        if (!ok_ || deflateReset(&z_) != Z_OK) return false;
+        out.resize(deflateBound(&z_, uLong(in.size())));
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        z_.avail_in = uInt(in.size());
+        z_.next_out = reinterpret_cast<Bytef*>(out.data());
+        z_.avail_out = uInt(out.size());
+        const int r = deflate(&z_, Z_FINISH);
+        if (r != Z_STREAM_END || z_.total_out >= in.size()) out.clear();
+        else out.resize(z_.total_out);
+        return r != Z_MEM_ERROR;
+    }
+
+private:
+    z_stream z_{};
+    bool ok_ = false;
 };
 
 class PdfWriter final : public Figures {
@@ -717,7 +819,7 @@ private:
     // edge touches would otherwise shade the row below and the column to
     // the right of each rectangle.
     static void put_rects(std::string& s, const std::vector<Rect>& rects) {
-        constexpr double HAIR = 1.0 / 64;
+        constexpr double HAIR = 0.01;
         for (const Rect& r : rects) {
             put_fixed(s, r.x + HAIR);
             s += ' ';
@@ -752,7 +854,7 @@ private:
             s += " Tm";
             int font = -1;
             bool open = false;
-            for (const auto& [u, w] : t.chars) {
+            for (const auto& [u, w] : chars_of(t)) {
                 const int code = fonts.code(u, w);
                 if (code / 256 != font) {
                     if (open) s += "> Tj";
@@ -775,7 +877,7 @@ private:
     // Font f: its dictionary, the one empty glyph and the map of its codes
     // to characters, as objects n, n + 1 and n + 2.
     template <class Begin>
-    static void write_font(std::string& out, const TextFonts& fonts, int f, int n, Begin& begin) {
+    void write_font(std::string& out, const TextFonts& fonts, int f, int n, Begin& begin) {
         const size_t first = size_t(f) * 256, count = std::min<size_t>(256, fonts.chars.size() - first);
         begin(n);
         out += "<</Type/Font/Subtype/Type3/FontBBox[0 -200 1000 800]/FontMatrix[0.001 0 0 0.001 0 0]"
@@ -827,17 +929,9 @@ private:
 
     // A stream object's dictionary and data, compressed when that pays;
     // false when compressing ran out of memory.
-    static bool put_stream(std::string& out, const std::string& dict, const std::string& data) {
+    bool put_stream(std::string& out, const std::string& dict, const std::string& data) {
         std::string packed;
-        if (data.size() > 256) {
-            uLongf n = compressBound(uLong(data.size()));
-            packed.resize(n);
-            const int r = compress2(reinterpret_cast<Bytef*>(packed.data()), &n,
-                                    reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()), 1);
-            if (r == Z_MEM_ERROR) return false;
-            if (r == Z_OK && n < data.size()) packed.resize(n);
-            else packed.clear();
-        }
+        if (data.size() > 128 && !deflater_.pack(data, packed)) return false;
         const std::string& body = packed.empty() ? data : packed;
         out += "<<" + dict + "/Length ";
         put_int(out, long(body.size()));
@@ -876,6 +970,7 @@ private:
     std::vector<Form> forms_;
     std::vector<int> form_of_;
     int fill_ = -1, stroke_ = -1;
+    Deflater deflater_;
 };
 
 int write_all(const char* path, const std::string& bytes) {
