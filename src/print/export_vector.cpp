@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <ctime>
 #include <string>
@@ -46,10 +47,19 @@ namespace {
 
 // ---- formatting --------------------------------------------------------------
 
+// The hot writers put a whole element together in a small buffer with
+// these, then append it at once.
+char* digits(char* p, long v) { return std::to_chars(p, p + 20, v).ptr; }
+
+template <size_t N>
+char* literal(char* p, const char (&text)[N]) {
+    std::memcpy(p, text, N - 1);
+    return p + N - 1;
+}
+
 void put_int(std::string& s, long v) {
     char b[24];
-    const auto r = std::to_chars(b, b + sizeof b, v);
-    s.append(b, r.ptr);
+    s.append(b, size_t(digits(b, v) - b));
 }
 
 // A fraction with at most six decimals, without trailing zeros.
@@ -527,29 +537,34 @@ private:
 
     void emit_place(uint8_t colour, int id, int x, int y) override {
         group(colour);
-        body_ += "<use xlink:href=\"#b";
-        put_int(body_, id);
-        body_ += "\" x=\"";
-        put_int(body_, x);
-        body_ += "\" y=\"";
-        put_int(body_, y);
-        body_ += "\"/>\n";
+        char b[96];
+        char* p = literal(b, "<use xlink:href=\"#b");
+        p = digits(p, id);
+        p = literal(p, "\" x=\"");
+        p = digits(p, x);
+        p = literal(p, "\" y=\"");
+        p = digits(p, y);
+        p = literal(p, "\"/>\n");
+        body_.append(b, size_t(p - b));
     }
 
     // Dots as rectangles, each from its top-left corner.
     static void put_rects(std::string& s, const std::vector<Rect>& rects) {
         for (const Rect& r : rects) {
-            s += 'M';
-            put_int(s, r.x);
-            s += ' ';
-            put_int(s, r.y);
-            s += 'h';
-            put_int(s, r.w);
-            s += 'v';
-            put_int(s, r.h);
-            s += 'h';
-            put_int(s, -r.w);
-            s += 'z';
+            char b[96];
+            char* p = b;
+            *p++ = 'M';
+            p = digits(p, r.x);
+            *p++ = ' ';
+            p = digits(p, r.y);
+            *p++ = 'h';
+            p = digits(p, r.w);
+            *p++ = 'v';
+            p = digits(p, r.h);
+            *p++ = 'h';
+            p = digits(p, -r.w);
+            *p++ = 'z';
+            s.append(b, size_t(p - b));
         }
     }
 
@@ -655,24 +670,33 @@ private:
 
 class PdfWriter final : public Figures {
 public:
+    // The figures are drawn in the colour space P, the 16 colours by
+    // number, and each is placed from where the one before it was: the
+    // current point of origin moves with every placement.
     PdfWriter(bool mono, const std::array<PngRgb, 16>& palette) : Figures(mono) {
-        for (size_t i = 0; i < 16; ++i) {
-            const PngRgb c = mono ? PngRgb{0, 0, 0} : palette[i];
-            std::string& s = colours_[i];
+        static const char hex[] = "0123456789ABCDEF";
+        palette_ = "[/Indexed/DeviceRGB 15<";
+        for (const PngRgb& c : palette)
             for (uint8_t v : c) {
-                put_fixed(s, v / 255.0);
-                s += ' ';
+                palette_ += hex[mono ? 0 : v >> 4];
+                palette_ += hex[mono ? 0 : v & 15];
             }
-        }
-        paper_ = mono ? "1 1 1 " : colours_[0];
+        palette_ += ">]";
+        const PngRgb paper = mono ? PngRgb{255, 255, 255} : palette[0];
         // Dots, y downwards, on a page in points.
-        content_ = "0.4 0 0 -0.4 0 ";
-        put_fixed(content_, (sheet_max_y + 1) * 0.4);
-        content_ += " cm\n" + paper_ + "rg\n0 0 ";
+        page_ = "0.4 0 0 -0.4 0 ";
+        put_fixed(page_, (sheet_max_y + 1) * 0.4);
+        page_ += " cm\n";
+        content_ = "q " + page_;
+        for (uint8_t v : paper) {
+            put_fixed(content_, v / 255.0);
+            content_ += ' ';
+        }
+        content_ += "rg\n0 0 ";
         put_int(content_, sheet_max_x + 1);
         content_ += ' ';
         put_int(content_, sheet_max_y + 1);
-        content_ += " re f\n1 w\n";
+        content_ += " re f\n1 w/P cs/P CS\n";
     }
 
     // The whole file; empty when compressing ran out of memory.
@@ -719,9 +743,11 @@ public:
             put_int(out, first_font + 3 * f);
             out += " 0 R";
         }
-        out += ">>>>>>\nendobj\n";
+        out += ">>/ColorSpace<</P " + palette_ + ">>>>>>\nendobj\n";
         begin(4);
-        if (!put_stream(out, "", content_ + texts)) {
+        content_ += "Q\n";
+        if (!texts.empty()) content_ += page_ + texts;
+        if (!put_stream(out, "", content_)) {
             no_memory = true;
             return {};
         }
@@ -767,20 +793,21 @@ private:
         if (size_t(id) >= form_of_.size()) form_of_.resize(size_t(id) + 1, -1);
         form_of_[size_t(id)] = int(forms_.size());
         std::string s;
-        put_rects(s, rects);
+        put_rects(s, rects, 0, 0);
         s += "f\n";
         forms_.push_back({w, h, std::move(s)});
     }
 
     void emit_rects(uint8_t colour, const std::vector<Rect>& rects) override {
         fill(colour);
-        put_rects(content_, rects);
+        put_rects(content_, rects, ox_, oy_);
         content_ += "f\n";
     }
 
     void emit_strokes(uint8_t colour, const std::vector<Stroke>& strokes, double dash, double offset) override {
         if (stroke_ != colour) {
-            content_ += colours_[colour] + "RG\n";
+            put_int(content_, colour);
+            content_ += " SC\n";
             stroke_ = colour;
         }
         if (dash > 0) {
@@ -791,13 +818,13 @@ private:
             content_ += " d\n";
         }
         for (const Stroke& s : strokes) {
-            put_fixed(content_, s.x1);
+            put_fixed(content_, s.x1 - ox_);
             content_ += ' ';
-            put_fixed(content_, s.y1);
+            put_fixed(content_, s.y1 - oy_);
             content_ += " m ";
-            put_fixed(content_, s.x2);
+            put_fixed(content_, s.x2 - ox_);
             content_ += ' ';
-            put_fixed(content_, s.y2);
+            put_fixed(content_, s.y2 - oy_);
             content_ += " l\n";
         }
         content_ += "S\n";
@@ -806,35 +833,49 @@ private:
 
     void emit_place(uint8_t colour, int id, int x, int y) override {
         fill(colour);
-        content_ += "q 1 0 0 1 ";
-        put_int(content_, x);
-        content_ += ' ';
-        put_int(content_, y);
-        content_ += " cm/b";
-        put_int(content_, form_of_[size_t(id)]);
-        content_ += " Do Q\n";
+        char b[96];
+        char* p = literal(b, "1 0 0 1 ");
+        p = digits(p, x - ox_);
+        *p++ = ' ';
+        p = digits(p, y - oy_);
+        p = literal(p, " cm/b");
+        p = digits(p, form_of_[size_t(id)]);
+        p = literal(p, " Do\n");
+        content_.append(b, size_t(p - b));
+        ox_ = x;
+        oy_ = y;
     }
 
-    // Each a hair inside its dots: a renderer that counts every pixel an
-    // edge touches would otherwise shade the row below and the column to
-    // the right of each rectangle.
-    static void put_rects(std::string& s, const std::vector<Rect>& rects) {
-        constexpr double HAIR = 0.01;
+    // Each a hair (0.01 dot) inside its dots: a renderer that counts every
+    // pixel an edge touches would otherwise shade the row below and the
+    // column to the right of each rectangle.
+    static char* inset_start(char* p, int v) {
+        if (v >= 0) return literal(digits(p, v), ".01");
+        *p++ = '-';
+        return literal(digits(p, -v - 1), ".99");
+    }
+    static char* inset_length(char* p, int n) { return literal(digits(p, n - 1), ".98"); }
+
+    // From the origin (ox, oy).
+    static void put_rects(std::string& s, const std::vector<Rect>& rects, int ox, int oy) {
         for (const Rect& r : rects) {
-            put_fixed(s, r.x + HAIR);
-            s += ' ';
-            put_fixed(s, r.y + HAIR);
-            s += ' ';
-            put_fixed(s, r.w - 2 * HAIR);
-            s += ' ';
-            put_fixed(s, r.h - 2 * HAIR);
-            s += " re\n";
+            char b[96];
+            char* p = inset_start(b, r.x - ox);
+            *p++ = ' ';
+            p = inset_start(p, r.y - oy);
+            *p++ = ' ';
+            p = inset_length(p, r.w);
+            *p++ = ' ';
+            p = inset_length(p, r.h);
+            p = literal(p, " re\n");
+            s.append(b, size_t(p - b));
         }
     }
 
     void fill(uint8_t colour) {
         if (fill_ == colour) return;
-        content_ += colours_[colour] + "rg\n";
+        put_int(content_, colour);
+        content_ += " sc\n";
         fill_ = colour;
     }
 
@@ -959,9 +1000,10 @@ private:
         return std::string("<</CreationDate(") + d + ")/ModDate(" + d + ")>>";
     }
 
-    std::array<std::string, 16> colours_;
-    std::string paper_;
+    std::string palette_;  // the colour space P
+    std::string page_;     // the page's matrix
     std::string content_;
+    int ox_ = 0, oy_ = 0;  // the origin of the content's figures
     // Each bitmap as a form.
     struct Form {
         int w, h;
