@@ -332,6 +332,26 @@ public:
         });
     }
 
+    // Each symbol turned each way is kept under its part and turn, and
+    // turned only the first time.
+    bool known_symbol(int slot, int index, uint8_t orient, int x, int y) override {
+        symbol_key(slot, index, orient);
+        const auto it = ids_.find(key_);
+        if (it == ids_.end()) return false;
+        flush();
+        if (!empty_[size_t(it->second)]) emit_place(colour_, it->second, x, y);
+        return true;
+    }
+    void symbol(int slot, int index, uint8_t orient, int x, int y, const uint8_t* image) override {
+        const int w = img_width(image), h = img_height(image);
+        if (w > 2040) return;
+        symbol_key(slot, index, orient);
+        place_key(x, y, [&] {
+            scratch_.assign(image + IMG_HEADER_BYTES, image + IMG_HEADER_BYTES + size_t((w + 7) / 8) * size_t(h));
+            return Made{w, h, size_t((w + 7) / 8)};
+        });
+    }
+
     // A symbol wholly off the sheet need not be turned.
     bool outside(int x, int y, int w, int h) override {
         return x > sheet_max_x || y > sheet_max_y || x + w <= 0 || y + h <= 0;
@@ -400,6 +420,11 @@ private:
             scratch_.assign(key_.begin() + 3, key_.end());
             return Made{w, h, row_bytes};
         });
+    }
+
+    void symbol_key(int slot, int index, uint8_t orient) {
+        key_.assign(1, 'S');
+        for (int v : {slot, slot >> 8, index, index >> 8, int(orient)}) key_.push_back(char(v));
     }
 
     // The bitmap make draws into scratch_, known by its dots.
