@@ -152,6 +152,11 @@ struct HiddenText {
     size_t first, count;
 };
 
+// A glyph placed within a text.
+struct Cell {
+    int id, x, y;
+};
+
 // The figures of the sheet in drawing order, for a writer to put into its
 // format: fills of rectangles, strokes, placements of defined bitmaps, all
 // in one colour each, and the texts.
@@ -230,14 +235,16 @@ public:
     // and right edges; so does this.
     void char8(int x, int y, uint8_t code) override {
         if (x < 0 || x > sheet_max_x - 8) return;
-        std::array<uint8_t, 9> rows{};
-        cell8(rows.data(), 1, code);
-        place(x, y, rows.data(), 8, 9);
+        const int id = glyph8(code);
+        if (id < 0) return;
+        flush();
+        emit_place(colour_, id, x, y);
     }
 
-    // A whole text is one bitmap: the cells the band draws, the others
-    // left blank. A text wholly on the sheet is known by its characters,
-    // so that its bitmap is made only the first time.
+    // A text is its glyphs, each defined once: the cells the band draws.
+    // A text wholly on the sheet is itself defined once, as its glyphs in
+    // their places, and known by its characters; one the sheet's edge cuts
+    // is its glyphs one by one.
     void text(int x, int y, const uint8_t* counted, bool vertical) override {
         if (!counted || counted[0] == 0) return;
         const int n = counted[0];
@@ -248,45 +255,29 @@ public:
         }
         if (!vertical) {
             // Cells of 9 rows: the overline row, then the glyph.
-            auto make = [&] {
-                const size_t row_bytes = size_t(n);
-                scratch_.assign(9 * row_bytes, 0);
+            const bool whole = x >= 0 && x + 8 * (n - 1) <= sheet_max_x - 8;
+            place_text(x, y - 10, 'T', counted, whole, 8 * n, 9, [&] {
                 for (int i = 0; i < n && x + 8 * i <= sheet_max_x; ++i)
-                    if (x + 8 * i >= 0 && x + 8 * i <= sheet_max_x - 8) cell8(scratch_.data() + i, n, counted[1 + i]);
-                return Made{8 * n, 9, row_bytes};
-            };
-            if (x >= 0 && x + 8 * (n - 1) <= sheet_max_x - 8) place_known(x, y - 10, 'T', counted, make);
-            else place_made(x, y - 10, make);
+                    if (x + 8 * i >= 0 && x + 8 * i <= sheet_max_x - 8) cell(glyph8(counted[1 + i]), 8 * i, 0);
+            });
             return;
         }
-        // Read bottom to top: the last character at the top, at y; column 0
-        // is the overline's bar, columns 1..8 the turned glyph.
+        // Read bottom to top: the last character at the top, at y.
         const int cx = x - 8;
         if (cx - 2 < 0 || cx - 1 > sheet_max_x - 8) return;
-        auto make = [&] {
-            scratch_.assign(size_t(2 * 8 * n), 0);
-            for (int i = n - 1, cy = 0; i >= 0 && y + cy <= sheet_max_y; --i, cy += 8) {
-                const uint8_t code = counted[1 + i];
-                for (int r = 0; r < 8; ++r) {
-                    const unsigned bits = ((code & 0x80) ? 0x100u : 0u) | font8_rotated[size_t((code & 0x7F) * 8 + r)];
-                    scratch_[size_t(2 * (cy + r))] = uint8_t(bits >> 1);
-                    scratch_[size_t(2 * (cy + r) + 1)] = uint8_t(bits << 7);
-                }
-            }
-            return Made{9, 8 * n, 2};
-        };
-        if (y + 8 * (n - 1) <= sheet_max_y) place_known(cx - 2, y, 'V', counted, make);
-        else place_made(cx - 2, y, make);
+        place_text(cx - 2, y, 'V', counted, y + 8 * (n - 1) <= sheet_max_y, 9, 8 * n, [&] {
+            for (int i = n - 1, cy = 0; i >= 0 && y + cy <= sheet_max_y; --i, cy += 8)
+                cell(glyph8_turned(counted[1 + i]), 0, cy);
+        });
     }
 
-    // Cut by the sheet's edges as the view box cuts it, so always known by
-    // its characters.
+    // Cut by the sheet's edges as the view box cuts it, so always whole.
     void text16(int x, int y, const uint8_t* counted) override {
         if (!counted || counted[0] == 0) return;
         const int n = counted[0];
         y -= 16;
         HiddenText t{x, y + 14, false, chars_.size(), 0};
-        // The characters the band draws, and where.
+        // The characters the band draws.
         int at = 0;  // dots from x
         for (int i = 0; i < n && x + at <= sheet_max_x;) {
             const uint8_t c = counted[1 + i++];
@@ -304,31 +295,19 @@ public:
         t.count = chars_.size() - t.first;
         if (t.count == 0) return;
         texts_.push_back(t);
-        place_known(x, y, 'L', counted, [&] {
-            // A byte of the text is at most 8 dots wide (a pair 16).
-            const size_t row_bytes = size_t(n);
-            scratch_.assign(16 * row_bytes, 0);
+        place_text(x, y, 'L', counted, true, at, 16, [&] {
             int dots = 0;
             for (int i = 0; i < n && x + dots <= sheet_max_x;) {
                 const uint8_t c = counted[1 + i++];
-                uint8_t* at_row = scratch_.data() + dots / 8;
                 if (sjis_lead(c)) {
                     if (i >= n) break;
-                    std::array<uint8_t, 32> g{};
-                    font_get_kanji16(uint16_t(c << 8 | counted[1 + i++]), g.data());
-                    for (size_t r = 0; r < 16; ++r) {
-                        at_row[r * row_bytes] = g[2 * r];
-                        at_row[r * row_bytes + 1] = g[2 * r + 1];
-                    }
+                    cell(glyph16(uint16_t(c << 8 | counted[1 + i++])), dots, 0);
                     dots += 16;
                 } else {
-                    std::array<uint8_t, 16> g{};
-                    font_get_char16(c, g.data());
-                    for (size_t r = 0; r < 16; ++r) at_row[r * row_bytes] = g[r];
+                    cell(glyph16(c), dots, 0);
                     dots += 8;
                 }
             }
-            return Made{8 * n, 16, row_bytes};
         });
     }
 
@@ -373,6 +352,9 @@ protected:
     // into its first dash.
     virtual void emit_strokes(uint8_t colour, const std::vector<Stroke>& strokes, double dash, double offset) = 0;
     virtual void emit_place(uint8_t colour, int id, int x, int y) = 0;
+    // A text defined for the first time: its glyphs in their places within
+    // a w x h box.
+    virtual void define_text(int id, int w, int h, const std::vector<Cell>& cells) = 0;
 
     std::vector<HiddenText> texts_;
     std::vector<TextChar> chars_;
@@ -427,30 +409,76 @@ private:
         for (int v : {slot, slot >> 8, index, index >> 8, int(orient)}) key_.push_back(char(v));
     }
 
-    // The bitmap make draws into scratch_, known by its dots.
-    template <class Make>
-    void place_made(int x, int y, Make make) {
-        const Made m = make();
-        if (m.w <= 0 || m.h <= 0) return;
-        std::vector<uint8_t> rows(size_t((m.w + 7) / 8) * size_t(m.h));
-        for (size_t r = 0; r < size_t(m.h); ++r)
-            std::copy_n(scratch_.begin() + std::ptrdiff_t(r * m.row_bytes), (m.w + 7) / 8,
-                        rows.begin() + std::ptrdiff_t(r * size_t((m.w + 7) / 8)));
-        place(x, y, rows.data(), m.w, m.h);
+    // The glyphs, by kind and code: the small font's 9-row cell (overline
+    // row, then the glyph), the same turned to read upwards (column 0 the
+    // overline's bar, then the turned glyph), and the 16-dot font's.
+    int glyph8(uint8_t code) {
+        key_.assign({'C', char(code)});
+        return known([&] {
+            scratch_.assign(9, 0);
+            cell8(scratch_.data(), 1, code);
+            return Made{8, 9, 1};
+        });
+    }
+    int glyph8_turned(uint8_t code) {
+        key_.assign({'R', char(code)});
+        return known([&] {
+            scratch_.assign(16, 0);
+            for (size_t r = 0; r < 8; ++r) {
+                const unsigned bits = ((code & 0x80) ? 0x100u : 0u) | font8_rotated[(code & 0x7F) * 8 + r];
+                scratch_[2 * r] = uint8_t(bits >> 1);
+                scratch_[2 * r + 1] = uint8_t(bits << 7);
+            }
+            return Made{9, 8, 2};
+        });
+    }
+    int glyph16(uint16_t code) {
+        const bool pair = code > 0xFF;
+        key_.assign({'K', char(code >> 8), char(code)});
+        return known([&] {
+            scratch_.assign(pair ? 32 : 16, 0);
+            if (pair) font_get_kanji16(code, scratch_.data());
+            else font_get_char16(uint8_t(code), scratch_.data());
+            return Made{pair ? 16 : 8, 16, size_t(pair ? 2 : 1)};
+        });
     }
 
-    // The bitmap of a text known by its kind and characters, made by make
-    // into scratch_ the first time.
-    template <class Make>
-    void place_known(int x, int y, char kind, const uint8_t* counted, Make make) {
-        key_.assign(1, kind);
-        key_.append(reinterpret_cast<const char*>(counted), size_t(counted[0]) + 1);
-        place_key(x, y, make);
+    // One glyph of the text being put together.
+    void cell(int id, int x, int y) {
+        if (id >= 0) cells_.push_back({id, x, y});
     }
 
-    template <class Make>
-    void place_key(int x, int y, Make make) {
+    // A text of the given kind and characters at (x, y), its glyphs put in
+    // their places by cells.
+    template <class Cells>
+    void place_text(int x, int y, char kind, const uint8_t* counted, bool whole, int w, int h, Cells cells) {
         flush();
+        if (whole) {
+            text_key_.assign(1, kind);
+            text_key_.append(reinterpret_cast<const char*>(counted), size_t(counted[0]) + 1);
+            if (const auto it = ids_.find(text_key_); it != ids_.end()) {
+                if (!empty_[size_t(it->second)]) emit_place(colour_, it->second, x, y);
+                return;
+            }
+        }
+        cells_.clear();
+        cells();
+        if (!whole) {
+            for (const Cell& c : cells_) emit_place(colour_, c.id, x + c.x, y + c.y);
+            return;
+        }
+        const int id = int(ids_.size());
+        ids_.emplace(text_key_, id);
+        empty_.push_back(cells_.empty());
+        if (cells_.empty()) return;
+        define_text(id, w, h, cells_);
+        emit_place(colour_, id, x, y);
+    }
+
+    // The number of the bitmap known by key_, made by make into scratch_
+    // and defined the first time; -1 for one without ink.
+    template <class Make>
+    int known(Make make) {
         auto it = ids_.find(key_);
         if (it == ids_.end()) {
             it = ids_.emplace(key_, int(ids_.size())).first;
@@ -460,7 +488,13 @@ private:
             empty_.push_back(rects.empty());
             if (!rects.empty()) define(it->second, m.w, m.h, rects);
         }
-        if (!empty_[size_t(it->second)]) emit_place(colour_, it->second, x, y);
+        return empty_[size_t(it->second)] ? -1 : it->second;
+    }
+
+    template <class Make>
+    void place_key(int x, int y, Make make) {
+        flush();
+        if (const int id = known(make); id >= 0) emit_place(colour_, id, x, y);
     }
 
     bool mono_;
@@ -470,8 +504,9 @@ private:
     std::vector<Stroke> strokes_;
     std::unordered_map<std::string, int> ids_;
     std::vector<bool> empty_;
-    std::string key_;
+    std::string key_, text_key_;
     std::vector<uint8_t> scratch_;
+    std::vector<Cell> cells_;
 };
 
 // ---- SVG ---------------------------------------------------------------------------
@@ -528,6 +563,28 @@ private:
         defs_ += "\" d=\"";
         put_rects(defs_, rects);
         defs_ += "\"/>\n";
+    }
+
+    void define_text(int id, int, int, const std::vector<Cell>& cells) override {
+        defs_ += "<g id=\"b";
+        put_int(defs_, id);
+        defs_ += "\">";
+        for (const Cell& c : cells) {
+            char b[96];
+            char* p = literal(b, "<use xlink:href=\"#b");
+            p = digits(p, c.id);
+            if (c.x) {
+                p = literal(p, "\" x=\"");
+                p = digits(p, c.x);
+            }
+            if (c.y) {
+                p = literal(p, "\" y=\"");
+                p = digits(p, c.y);
+            }
+            p = literal(p, "\"/>");
+            defs_.append(b, size_t(p - b));
+        }
+        defs_ += "</g>\n";
     }
 
     void emit_rects(uint8_t colour, const std::vector<Rect>& rects) override {
@@ -787,6 +844,17 @@ public:
             dict += ' ';
             put_int(dict, forms_[i].h);
             dict += ']';
+            if (!forms_[i].uses.empty()) {
+                dict += "/Resources<</XObject<<";
+                for (int u : forms_[i].uses) {
+                    dict += "/b";
+                    put_int(dict, u);
+                    dict += ' ';
+                    put_int(dict, first_form + u);
+                    dict += " 0 R";
+                }
+                dict += ">>>>";
+            }
             if (!put_stream(out, dict, forms_[i].ops)) {
                 no_memory = true;
                 return {};
@@ -820,7 +888,30 @@ private:
         std::string s;
         put_rects(s, rects, 0, 0);
         s += "f\n";
-        forms_.push_back({w, h, std::move(s)});
+        forms_.push_back({w, h, std::move(s), {}});
+    }
+
+    void define_text(int id, int w, int h, const std::vector<Cell>& cells) override {
+        if (size_t(id) >= form_of_.size()) form_of_.resize(size_t(id) + 1, -1);
+        form_of_[size_t(id)] = int(forms_.size());
+        Form f{w, h, {}, {}};
+        int ox = 0, oy = 0;
+        for (const Cell& c : cells) {
+            const int form = form_of_[size_t(c.id)];
+            char b[96];
+            char* p = literal(b, "1 0 0 1 ");
+            p = digits(p, c.x - ox);
+            *p++ = ' ';
+            p = digits(p, c.y - oy);
+            p = literal(p, " cm/b");
+            p = digits(p, form);
+            p = literal(p, " Do\n");
+            f.ops.append(b, size_t(p - b));
+            ox = c.x;
+            oy = c.y;
+            if (std::find(f.uses.begin(), f.uses.end(), form) == f.uses.end()) f.uses.push_back(form);
+        }
+        forms_.push_back(std::move(f));
     }
 
     void emit_rects(uint8_t colour, const std::vector<Rect>& rects) override {
@@ -997,7 +1088,7 @@ private:
     // false when compressing ran out of memory.
     bool put_stream(std::string& out, const std::string& dict, const std::string& data) {
         std::string packed;
-        if (data.size() > 128 && !deflater_.pack(data, packed)) return false;
+        if (data.size() > 512 && !deflater_.pack(data, packed)) return false;
         const std::string& body = packed.empty() ? data : packed;
         out += "<<" + dict + "/Length ";
         put_int(out, long(body.size()));
@@ -1033,6 +1124,7 @@ private:
     struct Form {
         int w, h;
         std::string ops;
+        std::vector<int> uses;  // the forms it draws
     };
     std::vector<Form> forms_;
     std::vector<int> form_of_;
