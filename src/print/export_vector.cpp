@@ -8,14 +8,16 @@
 //     its dots, so it covers exactly the pixels the band inks;
 //   - a slanted line is a stroke one dot wide through the centres of its
 //     dots, from the outer edge of its first dot to that of its last;
-//   - a bitmap (part symbol, pin mark, junction, entry, a whole text) is a
-//     path of the rectangles of its dots, defined once and placed wherever
-//     it is drawn, so equal bitmaps (pin numbers, part values, the same
-//     symbol turned the same way) cost one placement each.
+//   - a bitmap (part symbol, pin mark, junction, entry, glyph) is a path of
+//     the rectangles of its dots, defined once and placed wherever it is
+//     drawn; a text is its glyphs in their places, also defined once, so
+//     that equal texts (pin numbers, part values) and the same symbol
+//     turned the same way cost one placement each.
 //
 // At one pixel per dot such a file renders to the printed image, and it
 // stays sharp at any scale. The texts are also there as text, invisible,
-// so that a viewer can find and copy them.
+// so that a viewer can find and copy them. Nothing in either file depends
+// on the time or the machine: the same drawing gives the same bytes.
 #include <zlib.h>
 
 #include <algorithm>
@@ -25,10 +27,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <span>
 #include <ctime>
+#include <span>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
