@@ -37,6 +37,7 @@
 #include "base/settings.h"
 #include "machine/dos_chars.h"
 #include "machine/font16.h"
+#include "machine/result_codes.h"
 #include "machine/safe_file.h"
 #include "platform/font.h"
 #include "platform/gr.h"
@@ -1135,9 +1136,9 @@ private:
 
 int write_all(const char* path, const std::string& bytes) {
     SafeFile out;
-    if (out.open(path) != 0) return -103;
-    if (safe_put(out.f, bytes.data(), bytes.size()) != 0) return -106;
-    if (out.finish() != 0 || out.commit() != 0) return -106;
+    if (out.open(path) != 0) return RESULT_CANNOT_OPEN;
+    if (safe_put(out.f, bytes.data(), bytes.size()) != 0) return RESULT_WRITE_FAILED;
+    if (out.finish() != 0 || out.commit() != 0) return RESULT_WRITE_FAILED;
     return 0;
 }
 
@@ -1149,7 +1150,7 @@ int export_vector(const char* path, bool pdf, bool mono, const std::array<PngRgb
         pb_draw_sheet(w);
         bool no_memory = false;
         const std::string bytes = w.finish(no_memory);
-        if (no_memory) return -101;
+        if (no_memory) return RESULT_NO_MEMORY;
         return write_all(path, bytes);
     }
     SvgWriter w(mono, palette);
