@@ -239,6 +239,14 @@ struct Renderer {
     std::string command;
 };
 
+// Chromium headless, with no network, no first-run work and a profile of
+// its own in dir.
+std::string chromium(const fs::path& dir, const std::string& args) {
+    return "chromium --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking "
+           "--disable-component-update --disable-sync --user-data-dir=" +
+           (dir / "chromium").string() + (::geteuid() == 0 ? " --no-sandbox " : " ") + args;
+}
+
 std::vector<Renderer> renderers(const fs::path& dir, int w, int h) {
     std::vector<Renderer> r;
     if (have_tool("pdftoppm")) r.push_back({"pdftoppm", "out.pdf", "pdftoppm -r 180 -png -singlefile out.pdf page"});
@@ -248,11 +256,8 @@ std::vector<Renderer> renderers(const fs::path& dir, int w, int h) {
                                          << "style=\"display:block;width:" << w << "px;height:" << h << "px\"></body></html>\n";
         fs::remove_all(dir / "chromium");
         r.push_back({"chromium", "out.svg",
-                     std::string("chromium --headless --disable-gpu --disable-quic --no-first-run "
-                                 "--disable-background-networking --disable-component-update --disable-sync "
-                                 "--hide-scrollbars --user-data-dir=chromium ") +
-                         (::geteuid() == 0 ? "--no-sandbox " : "") + "--window-size=" + std::to_string(w) + "," +
-                         std::to_string(h) + " --screenshot=page.png file://" + (dir / "page.html").string()});
+                     chromium(dir, "--hide-scrollbars --window-size=" + std::to_string(w) + "," + std::to_string(h) +
+                                       " --screenshot=page.png file://" + (dir / "page.html").string())});
     }
     return r;
 }
@@ -338,8 +343,9 @@ TEST_F(Export, SvgAndPdfRenderAsThePrintedImage) {
 
 // The texts are in both files as text where they are drawn, for a viewer to
 // find and copy: in the SVG as text elements on each text's baseline, 8
-// dots a character (a vertical one turned to read upwards), in the PDF as
-// words whose boxes lie on the drawn text; Shift JIS as Unicode.
+// dots a character (a vertical one turned to read upwards), which the
+// browser's find finds, in the PDF as words whose boxes lie on the drawn
+// text; Shift JIS as Unicode.
 TEST_F(Export, TextsAreThereToFindWhereTheyAreDrawn) {
     struct Text {
         const char* text;
@@ -351,7 +357,7 @@ TEST_F(Export, TextsAreThereToFindWhereTheyAreDrawn) {
         {"DATA", 448, 132, true, 440, 100, 449, 132},
         {"OUT", 508, 53, false, 508, 45, 532, 54},
         {"Export", 50, 38, false, 50, 24, 98, 40},
-        {"\xe6\x97\xa5\xe6\x9c\xac&amp;&lt;", 300, 388, false, 300, 374, 348, 390},
+        {"\xe6\x97\xa5\xe6\x9c\xac&amp;&lt;", 300, 388, false, 300, 374, 348, 390},  // the script finds it unescaped
         {"U1", 0, 0, false, 0, 0, 0, 0},
         {"74LS00", 0, 0, false, 0, 0, 0, 0},
     };
@@ -368,6 +374,24 @@ TEST_F(Export, TextsAreThereToFindWhereTheyAreDrawn) {
         const std::string x = std::to_string(t.x), y = std::to_string(t.y);
         EXPECT_NE(element.find("x=\"" + x + "\" y=\"" + y + "\""), std::string::npos) << element;
         EXPECT_EQ(element.find("rotate(-90 " + x + " " + y + ")") != std::string::npos, t.vertical) << element;
+    }
+
+    if (have_tool("chromium")) {
+        // The drawing in a page, where the browser's find looks for each
+        // text and for one that is not there; the page's title says which
+        // it found.
+        std::ofstream(dir / "find.html")
+            << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" << svg.substr(svg.find("<svg"))
+            << "<script>const found = [];\n"
+               "for (const w of ['CLK', 'DATA', 'OUT', 'Export', '\xe6\x97\xa5\xe6\x9c\xac&<', 'U1', '74LS00', 'NOSUCH']) {\n"
+               "  found.push(window.find(w, true, false, true) ? 1 : 0);\n"
+               "  getSelection().removeAllRanges();\n"
+               "}\n"
+               "document.title = 'found ' + found.join('');</script></body></html>\n";
+        fs::remove_all(dir / "chromium");
+        r = run_in(dir.string(), chromium(dir, "--dump-dom file://" + (dir / "find.html").string()));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("<title>found 11111110</title>"), std::string::npos) << r.out.substr(0, 300);
     }
 
     if (!have_tool("pdftotext")) GTEST_SKIP() << "no pdftotext (poppler-utils)";
