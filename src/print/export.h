@@ -49,4 +49,6 @@ int export_picture(const std::string& path, ExportFormat format, const ExportOpt
 int export_bid(const char* path);
 int export_png_print(const char* path);
 int export_png_zoom(const char* path, int zoom, const std::array<PngRgb, 16>& palette);
-int export_vector(const char* path, bool pdf, bool mono, const std::array<PngRgb, 16>& palette);
+// The vector drawings (vector_figures.h): mono for black on white.
+int export_svg(const char* path, bool mono, const std::array<PngRgb, 16>& palette);
+int export_pdf(const char* path, bool mono, const std::array<PngRgb, 16>& palette);
