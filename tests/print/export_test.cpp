@@ -418,6 +418,38 @@ TEST_F(Export, TextsAreThereToFindWhereTheyAreDrawn) {
     }
 }
 
+// More different characters than one of the PDF's text fonts holds: three
+// comments of 100 kanji each come out as the same Unicode text as iconv
+// makes of their Shift JIS, in both files.
+TEST_F(Export, ShiftJisCommentsAreTheirUnicodeText) {
+    if (!have_tool("iconv") || !have_tool("pdftotext")) GTEST_SKIP() << "no iconv or pdftotext";
+    std::vector<std::string> comments(3);
+    int k = 0;
+    for (int lead = 0x89; lead <= 0x8A; ++lead)
+        for (int trail = 0x40; trail <= 0xFC && k < 300; ++trail) {
+            if (trail == 0x7F) continue;
+            comments[size_t(k++ / 100)] += {char(lead), char(trail)};
+        }
+    Bytes drawing = header(2);
+    for (int i = 0; i < 3; ++i) drawing = cat({drawing, rec_comment(0, 100 + 50 * i, comments[size_t(i)])});
+    write("MANY.KW2", drawing);
+    ChildRun r = kwat("--export out.svg MANY.KW2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string svg = slurp((dir / "out.svg").string());
+    r = kwat("--export out.pdf MANY.KW2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const ChildRun pdf = run_in(dir.string(), "pdftotext -enc UTF-8 out.pdf -");
+    ASSERT_EQ(pdf.status, 0) << pdf.err;
+    for (const std::string& c : comments) {
+        std::ofstream(dir / "sjis.txt", std::ios::binary) << c;
+        const ChildRun u = run_in(dir.string(), "iconv -f CP932 -t UTF-8 sjis.txt");
+        ASSERT_EQ(u.status, 0) << u.err;
+        ASSERT_EQ(u.out.size(), 300u);  // 100 characters of 3 bytes
+        EXPECT_NE(svg.find(">" + u.out + "</text>"), std::string::npos);
+        EXPECT_NE(pdf.out.find(u.out), std::string::npos) << pdf.out;
+    }
+}
+
 // The same drawing gives the same bytes every time: no date in a PDF unless
 // SOURCE_DATE_EPOCH names one, and then that date.
 TEST_F(Export, SameDrawingSameBytes) {
