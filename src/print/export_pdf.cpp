@@ -272,15 +272,16 @@ private:
         oy_ = y;
     }
 
-    // Each a hair (0.01 dot) inside its dots: a renderer that counts every
-    // pixel an edge touches would otherwise shade the row below and the
-    // column to the right of each rectangle.
+    // Each a thousandth of a dot inside its dots: a renderer that counts
+    // every pixel an edge touches would otherwise shade the row below and
+    // the column to the right of each rectangle, and the seams between
+    // neighbours stay far too thin to show at any zoom.
     static char* inset_start(char* p, int v) {
-        if (v >= 0) return literal(digits(p, v), ".01");
+        if (v >= 0) return literal(digits(p, v), ".001");
         *p++ = '-';
-        return literal(digits(p, -v - 1), ".99");
+        return literal(digits(p, -v - 1), ".999");
     }
-    static char* inset_length(char* p, int n) { return literal(digits(p, n - 1), ".98"); }
+    static char* inset_length(char* p, int n) { return literal(digits(p, n - 1), ".998"); }
 
     // From the origin (ox, oy).
     static void put_rects(std::string& s, const std::vector<Rect>& rects, int ox, int oy) {
