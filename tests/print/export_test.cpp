@@ -532,6 +532,30 @@ TEST_F(Export, BatchRunIsQuietAndTakesLibrariesBeyondTheConfiguredOnes) {
     EXPECT_EQ(slurp((dir / "stdout.txt").string()), "");
 }
 
+// Forty exports at once into one directory, as a batch run with xargs -P
+// makes them, round after round: every run succeeds, every picture is the
+// one a lone run writes, and no temporary file is left.
+TEST_F(Export, ManyRunsAtOnceIntoOneDirectoryAllSucceed) {
+    ChildRun r = kwat("--export LONE.png HAND.KW2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string want = slurp((dir / "LONE.png").string());
+    constexpr int RUNS = 40;
+    for (int i = 0; i < RUNS; ++i) fs::copy_file(dir / "HAND.KW2", dir / ("D" + std::to_string(i) + ".KW2"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        r = run_in(dir.string(), "sh -c \"seq 0 " + std::to_string(RUNS - 1) +
+                                     " | xargs -P " + std::to_string(RUNS) +
+                                     " -I@ sh -c './kwat --export O@.png D@.KW2 || echo @ >>failed.txt'\"",
+                   240);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "failed.txt")) << slurp((dir / "failed.txt").string()) << r.err;
+        fs::remove(dir / "failed.txt");
+        for (int i = 0; i < RUNS; ++i)
+            EXPECT_EQ(slurp((dir / ("O" + std::to_string(i) + ".png")).string()), want) << i;
+        EXPECT_EQ(leftovers(), 0);
+    }
+}
+
 // Each failure: a message, a status other than 0, and no picture.
 TEST_F(Export, FailuresLeaveNoFile) {
     fs::create_directories(dir / "locked");
