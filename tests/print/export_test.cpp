@@ -34,11 +34,12 @@ struct Segment {
     int x1, y1, x2, y2;
 };
 
-// Slanted and dashed lines of the hand-made drawing below, where a vector
-// stroke may step differently from the dots.
+// Slanted lines of the hand-made drawing below, solid or dashed, where a
+// vector stroke may step differently from the dots (a horizontal or
+// vertical one, dashed too, is exact).
 const std::vector<Segment> LOOSE = {
     {120, 150, 250, 190}, {300, 119, 400, 169}, {300, 121, 400, 171}, {300, 120, 400, 170},
-    {50, 350, 600, 350},  {400, 200, 550, 260}, {500, 50, 505, 45},   {500, 50, 505, 55}};
+    {400, 200, 550, 260}, {500, 50, 505, 45},   {500, 50, 505, 55}};
 
 // Every printed kind of record on the 640 x 400 sheet.
 Bytes hand_drawing() {
