@@ -290,6 +290,7 @@ TEST_F(Export, SvgAndPdfRenderAsThePrintedImage) {
         {300, 374, 331, 389, 14}, // Shift JIS comment
     };
     const std::array<uint8_t, 3> black{0, 0, 0}, white{255, 255, 255};
+    if (renderers(dir, 1, 1).empty()) GTEST_SKIP() << "no chromium, rsvg-convert or pdftoppm";
     for (const std::string drawing : {"HAND", "EXAMPLE"}) {
         r = kwat("--export out.bid " + drawing + ".KW2");
         ASSERT_EQ(r.status, 0) << r.err;
