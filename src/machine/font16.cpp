@@ -247,8 +247,8 @@ void save_cache(const std::string& cache, const std::string& path, const struct 
     }
     SafeFile out;
     if (out.open(cache) != 0) return;
-    if (safe_put(out.f, head.data(), head.size()) != 0 || safe_put(out.f, body.data(), body.size()) != 0 ||
-        out.finish() != 0)
+    if (safe_put(out.f, head.data(), head.size()) != 0 ||
+        (!body.empty() && safe_put(out.f, body.data(), body.size()) != 0) || out.finish() != 0)
         return;
     out.commit();
 }
