@@ -85,6 +85,10 @@ struct FontFile {
     std::vector<Entry> built;        // the index, when built in this run
     const Entry* entries = nullptr;  // sorted by code; a later line wins
     std::size_t count = 0;
+    bool from_cache = false;         // entries point into cache
+    std::string absolute;            // the font's path, as the index file names it
+    std::string cache_file;          // "" without a cache directory
+    struct stat st {};               // the font as it was mapped
 };
 
 FontFile font;
@@ -204,6 +208,7 @@ void build_index() {
     const uint8_t* d = font.data.bytes;
     const std::size_t size = font.data.size;
     std::vector<Entry>& lines = font.built;
+    lines.clear();
     std::size_t start = 0;
     bool sorted = true;
     while (start < size) {
@@ -253,6 +258,14 @@ void save_cache(const std::string& cache, const std::string& path, const struct 
     out.commit();
 }
 
+// The index read from the mapped font, and kept for the next run.
+void rebuild_index() {
+    font.cache.reset();
+    font.from_cache = false;
+    build_index();
+    if (!font.cache_file.empty()) save_cache(font.cache_file, font.absolute, font.st);
+}
+
 void index() {
     if (font.indexed) return;
     font.indexed = true;
@@ -271,10 +284,11 @@ void index() {
         std::error_code ec;
         absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
     }
-    const std::string cache = cache_path(absolute);
-    if (!cache.empty() && use_cache(cache, absolute, st)) return;
-    build_index();
-    if (!cache.empty()) save_cache(cache, absolute, st);
+    font.absolute = absolute;
+    font.cache_file = cache_path(absolute);
+    font.st = st;
+    font.from_cache = !font.cache_file.empty() && use_cache(font.cache_file, absolute, st);
+    if (!font.from_cache) rebuild_index();
 }
 
 // Whether the file can be read and opens with a glyph line within its first
@@ -312,16 +326,25 @@ void check() {
 
 bool find(uint32_t code, Glyph& g) {
     index();
-    const Entry* end = font.entries + font.count;
-    const Entry* it = std::lower_bound(font.entries, end, code, [](const Entry& l, uint32_t c) { return l.code < c; });
-    if (it == end || it->code != code || it->offset >= font.data.size) return false;
-    const uint8_t* line = font.data.bytes + it->offset;
-    const std::size_t rest = font.data.size - it->offset;
-    const void* nl = std::memchr(line, '\n', rest);
-    const std::size_t n = nl ? static_cast<std::size_t>(static_cast<const uint8_t*>(nl) - line) : rest;
-    uint32_t parsed;
-    // A line that is not the glyph the index names (a damaged index file) is no glyph.
-    return parse_line(line, n, parsed, g) && parsed == code;
+    for (;;) {
+        const Entry* end = font.entries + font.count;
+        const Entry* it =
+            std::lower_bound(font.entries, end, code, [](const Entry& l, uint32_t c) { return l.code < c; });
+        if (it == end || it->code != code) return false;
+        if (it->offset < font.data.size) {
+            const uint8_t* line = font.data.bytes + it->offset;
+            const std::size_t rest = font.data.size - it->offset;
+            const void* nl = std::memchr(line, '\n', rest);
+            const std::size_t n = nl ? static_cast<std::size_t>(static_cast<const uint8_t*>(nl) - line) : rest;
+            uint32_t parsed;
+            if (parse_line(line, n, parsed, g) && parsed == code) return true;
+        }
+        // The index file does not fit the font (changed within the same
+        // tick of the file clock and at the same size, or damaged): the
+        // index is made again from the font itself.
+        if (!font.from_cache) return false;
+        rebuild_index();
+    }
 }
 
 // The JIS X 0201 character of a single-byte code, 0 for none.
@@ -391,6 +414,7 @@ void font16_set_path(const std::string& path) {
     font.built.clear();
     font.entries = nullptr;
     font.count = 0;
+    font.from_cache = false;
 }
 
 uint32_t font16_unicode(uint16_t code) {

@@ -11,16 +11,13 @@
 #include <utility>
 
 #include "base/records.h"
+#include "library/libformat.h"
 #include "library/library.h"
 #include "model/hit.h"
 #include "model/store.h"
 
 namespace {
 
-constexpr uint16_t PIN_HIDDEN = 0x8000;
-constexpr uint16_t PIN_NUMBER_BITS = 0x01FF;
-constexpr int PIN_PREFIX_SHIFT = 10;
-constexpr uint16_t PIN_PREFIX_BITS = 0x1F;
 // An entry is a 45-degree stub of 10 x 10 dots.
 constexpr int ENTRY_SPAN = 10;
 // The reference prefix of power and ground symbols: they get no reference,
@@ -147,7 +144,16 @@ struct Pin {
     Point at;
     uint16_t word = 0;
     uint32_t symbol = 0;
+    std::string name;  // without overbars
 };
+
+// A pin name as text: the characters without their overbar bit.
+std::string pin_name_text(const uint8_t* counted) {
+    std::string s;
+    if (!counted) return s;
+    for (int k = 1; k <= counted[0]; ++k) s += char(counted[k] & 0x7F);
+    return s;
+}
 
 struct NameMark {
     uint32_t node;
@@ -260,7 +266,8 @@ struct Builder {
         const int n = part_pin_list(r, 0, PIN_TABLE_ENTRIES, pin_table);
         for (int i = 0; i < n; ++i) {
             const uint8_t* e = pin_table + i * PIN_ENTRY_SIZE;
-            pins.push_back({{rd16s(e + PIN_TAB_X), rd16s(e + PIN_TAB_Y)}, rd16(e + PIN_TAB_NUMBER), id});
+            pins.push_back({{rd16s(e + PIN_TAB_X), rd16s(e + PIN_TAB_Y)}, rd16(e + PIN_TAB_NUMBER), id,
+                            pin_name_text(pin_entry_name(e))});
         }
     }
 };
@@ -300,11 +307,8 @@ int net_natural_compare(const std::string& a, const std::string& b) {
 }
 
 std::string net_pin_number_text(uint16_t word) {
-    std::string s;
-    const int prefix = (word >> PIN_PREFIX_SHIFT) & PIN_PREFIX_BITS;
-    if (prefix >= 1 && prefix <= 26) s += char('A' + prefix - 1);
-    s += std::to_string(word & PIN_NUMBER_BITS);
-    return s;
+    char text[PNUM_TEXT_MAX];
+    return std::string(text, lib_pnum_text(word, text));
 }
 
 void net_build(Netlist& out) {
@@ -430,17 +434,19 @@ void net_build(Netlist& out) {
     };
     for (const auto& t : b.texts) {
         if (t.name.empty()) continue;
-        int64_t wire = wire_grid.first_through(t.a);
-        Point at = t.a;
-        if (wire < 0 && t.tag) {
-            wire = wire_grid.first_through(t.b);
-            at = t.b;
-        }
-        if (wire >= 0) {
+        // A tag names the wire at each end of its frame; both then carry
+        // its name, so they are one net.
+        const Point ends[2] = {t.a, t.b};
+        bool named = false;
+        for (int k = 0; k < (t.tag ? 2 : 1); ++k) {
+            const Point at = ends[k];
+            const int64_t wire = wire_grid.first_through(at);
+            if (wire < 0) continue;
             touch_end_at(at);
-            marks.push_back({uint32_t(wire), t.name, t.a});
-            continue;
+            marks.push_back({uint32_t(wire), t.name, at});
+            named = true;
         }
+        if (named) continue;
         // A label on a bus names the bus, not a net.
         if (bus_grid.first_through(t.a) >= 0 || (t.tag && bus_grid.first_through(t.b) >= 0)) continue;
         b.warn(t.a, std::string(t.tag ? "tag \"" : "label \"") + t.name + "\" touches no wire");
@@ -458,7 +464,7 @@ void net_build(Netlist& out) {
     }
     // A package pin: the reference and the pin number without its hidden bit.
     auto pin_key = [&](uint32_t i) {
-        return uint64_t(b.symbols[b.pins[i].symbol].ref_id) << 16 | uint16_t(b.pins[i].word & ~PIN_HIDDEN);
+        return uint64_t(b.symbols[b.pins[i].symbol].ref_id) << 16 | uint16_t(b.pins[i].word & ~PNUM_HIDDEN);
     };
     std::vector<std::string> pin_text(P);
     for (uint32_t i = 0; i < P; ++i) pin_text[i] = net_pin_number_text(b.pins[i].word);
@@ -543,7 +549,7 @@ void net_build(Netlist& out) {
     auto order_key = [&](uint32_t i) {
         const uint16_t w = b.pins[i].word;
         return uint64_t(ref_rank[b.symbols[b.pins[i].symbol].ref_id]) << 16 |
-               uint64_t((w >> PIN_PREFIX_SHIFT) & PIN_PREFIX_BITS) << 9 | (w & PIN_NUMBER_BITS);
+               uint64_t(lib_pnum_letter(w)) << 9 | lib_pnum_value(w);
     };
     // Listed pins of a list in order, one per package pin.
     auto sorted_pins = [&](std::vector<uint32_t> list) {
@@ -557,7 +563,9 @@ void net_build(Netlist& out) {
         Net net;
         net.name = root_name[r];
         net.named = first_mark[r] >= 0;
-        for (uint32_t i : sorted_pins(members[r])) net.pins.push_back({b.symbols[b.pins[i].symbol].ref, pin_text[i]});
+        for (uint32_t i : sorted_pins(members[r]))
+            net.pins.push_back({b.symbols[b.pins[i].symbol].ref, pin_text[i], b.pins[i].name,
+                                lib_pnum_hidden(b.pins[i].word)});
         out.nets.push_back(std::move(net));
     }
     std::stable_sort(out.nets.begin(), out.nets.end(),
@@ -596,7 +604,8 @@ void net_build(Netlist& out) {
         }
         for (size_t k = 0; k < out.parts.size(); ++k) {
             for (uint32_t i : sorted_pins(std::move(part_pins[k]))) {
-                out.parts[k].pins.push_back({out.parts[k].ref, pin_text[i]});
+                out.parts[k].pins.push_back(
+                    {out.parts[k].ref, pin_text[i], b.pins[i].name, lib_pnum_hidden(b.pins[i].word)});
                 out.parts[k].pin_nets.push_back(root_name[nodes.find(W + i)]);
             }
         }
