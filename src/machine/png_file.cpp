@@ -3,7 +3,7 @@
 // a run of the byte before it (distance 1), found a machine word at a time,
 // and each block of symbols gets Huffman codes of its own. That packs a
 // drawing as tightly as zlib's run-length strategy in a fraction of its
-// time. zlib gives the checksums.
+// time. zlib gives the chunks' checksums.
 //
 // The stream: a zlib header, dynamic-Huffman blocks of up to BLOCK_SYMBOLS
 // symbols, the Adler-32 of the rows; it goes out in IDAT chunks of about
@@ -29,6 +29,8 @@ constexpr std::size_t CHUNK_BYTES = 64 * 1024;  // an IDAT chunk's data, roughly
 constexpr int LITLEN_CODES = 286;
 constexpr int END_OF_BLOCK = 256;
 constexpr int MIN_RUN = 3, MAX_RUN = 258;
+constexpr uint32_t ADLER_BASE = 65521;
+constexpr uint32_t ADLER_SPAN = 4096;   // bytes summed between reductions
 
 // Length codes 257..285: the first length of each and its extra bits.
 constexpr std::array<uint16_t, 29> LENGTH_BASE = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,
@@ -163,7 +165,11 @@ struct PngOut {
     std::vector<uint8_t> raw;        // filtered rows not yet packed
     bool have_prev = false;          // a byte has been packed
     uint8_t prev = 0;                // the last byte packed
-    uint32_t adler = 1;
+    // The Adler-32 of the rows, summed symbol by symbol (a run in one step)
+    // and reduced once in a few thousand bytes, as the sums stay far from
+    // 64 bits in that time.
+    uint64_t sum_a = 1, sum_b = 0;
+    uint32_t unreduced = 0;
     std::vector<uint16_t> symbols;   // a literal byte, or 0x8000 | run length
     std::array<uint32_t, LITLEN_CODES> counts{};
 
@@ -206,6 +212,12 @@ struct PngOut {
         if (out.empty()) return;
         chunk("IDAT", out.data(), out.size());
         out.clear();
+    }
+
+    void reduce_sums() {
+        sum_a %= ADLER_BASE;
+        sum_b %= ADLER_BASE;
+        unreduced = 0;
     }
 
     void block(bool last);
@@ -298,12 +310,15 @@ void PngOut::block(bool last) {
 void PngOut::pack(bool last) {
     const uint8_t* d = raw.data();
     const std::size_t n = raw.size();
-    adler = static_cast<uint32_t>(adler32(adler, d, static_cast<uInt>(n)));
     std::size_t i = 0;
     while (i < n) {
         if (have_prev) {
             const std::size_t run = run_length(d + i, std::min<std::size_t>(MAX_RUN, n - i), prev);
             if (run >= MIN_RUN) {
+                sum_b += run * sum_a + prev * (run * (run + 1) / 2);
+                sum_a += run * prev;
+                unreduced += static_cast<uint32_t>(run);
+                if (unreduced >= ADLER_SPAN) reduce_sums();
                 symbols.push_back(static_cast<uint16_t>(0x8000 | run));
                 ++counts[257 + LENGTH_CODE[run]];
                 i += run;
@@ -313,6 +328,9 @@ void PngOut::pack(bool last) {
         }
         prev = d[i++];
         have_prev = true;
+        sum_a += prev;
+        sum_b += sum_a;
+        if (++unreduced >= ADLER_SPAN) reduce_sums();
         symbols.push_back(prev);
         ++counts[prev];
         if (symbols.size() >= BLOCK_SYMBOLS) block(false);
@@ -373,7 +391,9 @@ int png_out_end(PngOut* p) {
     if (!p->failed && p->rows == p->height) {
         p->pack(true);
         p->align();
-        for (int i = 3; i >= 0; --i) p->out.push_back(static_cast<uint8_t>(p->adler >> (8 * i)));
+        p->reduce_sums();
+        const uint32_t adler = static_cast<uint32_t>(p->sum_b << 16 | p->sum_a);
+        for (int i = 3; i >= 0; --i) p->out.push_back(static_cast<uint8_t>(adler >> (8 * i)));
         p->flush_chunk();
         p->chunk("IEND", nullptr, 0);
     } else {

@@ -31,7 +31,7 @@ void gr_open() {
 }
 
 void gr_close() {
-    gr_clear_screen();
+    // The mode set clears the planes.
     font_close();
     vga_bios_set_mode(gr_saved_mode);
 }
