@@ -20,6 +20,11 @@
 # Measure a release build (-DCMAKE_BUILD_TYPE=Release) in its own build
 # directory: the sanitizer build is many times slower and its figures say
 # nothing about the program's.
+#
+# The runs work in a directory made by mktemp, under $TMPDIR when that is
+# set: every picture is synced to its disk before it replaces the last, so
+# on a disk the small exports are mostly that wait; TMPDIR=/dev/shm shows
+# the program's own time.
 set -eu
 BIN=${1:-${KW_BIN:-$(dirname "$0")/../build/bin}}
 BIN=$(cd "$BIN" && pwd)

@@ -55,7 +55,7 @@ void gr_open();
 void gr_close();
 
 // A canvas: a picture in memory drawn on in place of the screen, as large as
-// a picture of the sheet needs (up to 32760 x 32767 dots). Between
+// a picture of the sheet needs (up to 32767 x 32767 dots). Between
 // gr_canvas_begin and gr_canvas_end every drawing call lands in pixels
 // instead of video memory, exactly as it would on a screen of that size:
 // 4 bits a dot holding the colour number the screen's planes would hold
