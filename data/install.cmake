@@ -73,7 +73,7 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/package_check.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1, zlib1g, libpng16-16, libsdl2-2.0-0, libcairo2, libfontconfig1, libfreetype6")
+    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1, zlib1g, libpng16-16, libsdl2-2.0-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "unifont")
 set(CPACK_GENERATOR DEB)
 include(CPack)
