@@ -80,8 +80,8 @@ TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
     // Every shared library the programs need comes from a package the
     // package depends on:
     // the libraries each program names (NEEDED), found where the loader
-    // finds them, and those the editor loads only when it opens a window or
-    // writes SVG / PDF, found in the loader's cache; then the package that
+    // finds them, and the one the editor loads only when it opens a window,
+    // found in the loader's cache; then the package that
     // installed that file. The loaded-later ones must not be NEEDED, or
     // every run would pay for loading them.
     std::ofstream(top / "needs.sh")
@@ -89,13 +89,13 @@ TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
            "{\n"
            "for f in \"$1\"/*; do\n"
            "  for so in $(readelf -d \"$f\" | sed -n 's/.*Shared library: \\[\\(.*\\)\\]/\\1/p'); do\n"
-           "    case $so in libSDL2*|libcairo*) echo \"NEEDED $so\";; esac\n"
+           "    case $so in libSDL2*) echo \"NEEDED $so\";; esac\n"
            "    path=$(ldd \"$f\" | sed -n \"s|^[[:space:]]*$so => \\([^ ]*\\).*|\\1|p\")\n"
            "    [ -n \"$path\" ] || continue\n"
            "    owner \"$path\"\n"
            "  done\n"
            "done\n"
-           "for so in libSDL2-2.0.so.0 libcairo.so.2 libfontconfig.so.1; do\n"
+           "for so in libSDL2-2.0.so.0; do\n"
            "  owner \"$(/sbin/ldconfig -p | sed -n \"s|^[[:space:]]*$so (.*) => ||p\" | head -n 1)\"\n"
            "done\n"
            "} | sort -u\n";
@@ -103,12 +103,11 @@ TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("NEEDED"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("libsdl2"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("libcairo2"), std::string::npos) << r.out;
     std::istringstream owners(r.out);
     int checked = 0;
     for (std::string pkg; std::getline(owners, pkg); ++checked)
         EXPECT_NE(depends.find(pkg), std::string::npos) << pkg << " is needed but not in " << depends;
-    EXPECT_GT(checked, 3);
+    EXPECT_GE(checked, 2);   // libc6 and SDL2's at least
     for (const char* f : {"bin/kwat", "bin/lbmaker", "bin/lbdump", "bin/kwprint", "bin/kwnet", "bin/kw98", "share/kw/KW.CFG",
                           "share/kw/EXAMPLE.KW2", "share/kw/TTL.LIB", "share/kw/CONN.LIB",
                           "share/man/man1/kwat.1", "share/man/man1/kwnet.1", "share/man/man1/kw98.1", "share/man/man5/kw.cfg.5", "share/man/man5/kw2.5", "share/man/man5/kwpin.5",
