@@ -12,7 +12,6 @@
 uint16_t edit_sel_count = 0;
 uint32_t edit_sel_bytes = 0;
 uint16_t edit_undo_count = 0;
-bool edit_list_refuse_next = false;
 
 namespace {
 
@@ -45,10 +44,6 @@ int16_t edit_list_open() {
     edit_sel_bytes = 0;
     edit_undo_count = 0;
     if (edit_list) return 0;
-    if (edit_list_refuse_next) {
-        edit_list_refuse_next = false;
-        return RESULT_NO_MEMORY;
-    }
     edit_list = static_cast<uint32_t*>(std::malloc(EDIT_LIST_BYTES));
     return edit_list ? 0 : RESULT_NO_MEMORY;
 }

@@ -29,8 +29,6 @@ extern uint16_t edit_undo_count;
 int16_t edit_list_open();
 void edit_list_close();
 bool edit_list_is_open();
-// Test seam: when set, the next edit_list_open fails (and clears it).
-extern bool edit_list_refuse_next;
 
 // Entry i of the list (i below EDIT_LIST_ENTRIES) and storing one.
 uint8_t* edit_list_at(uint16_t i);

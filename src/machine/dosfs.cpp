@@ -323,6 +323,7 @@ struct FaultHook {
 };
 
 FaultHook fault_hook;
+long disk_room = -1;  // bytes the disk still takes; -1 no limit
 
 }  // namespace
 
@@ -335,4 +336,14 @@ long dos_fault_calls(DosCall kind) { return fault_hook.calls[kind]; }
 bool dos_fault(DosCall kind) {
     const long n = ++fault_hook.calls[kind];
     return fault_hook.fail_at[kind] != 0 && n == fault_hook.fail_at[kind];
+}
+
+void dos_fault_fill_after(long bytes) { disk_room = bytes < 0 ? -1 : bytes; }
+
+bool dos_fault_write(std::size_t n, std::size_t& room) {
+    if (dos_fault(DOS_CALL_WRITE)) return true;
+    room = n;
+    if (disk_room >= 0 && static_cast<long>(n) > disk_room) room = static_cast<std::size_t>(disk_room);
+    if (disk_room >= 0) disk_room -= static_cast<long>(room);
+    return false;
 }

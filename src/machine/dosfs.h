@@ -113,7 +113,9 @@ std::string dos_program_dir();
 // (dos_rename, dos_rename_new) is counted by its kind. Arming a kind with N
 // makes its Nth call counted since the last reset fail as the system call
 // would, once; the others go through. Tests walk N over every call of a
-// command this way.
+// command this way. The same hook can make the disk fill up: the files
+// written through safe_put then take only so many more bytes. This is the
+// one place where tests make file calls fail.
 enum DosCall { DOS_CALL_OPEN, DOS_CALL_WRITE, DOS_CALL_CLOSE, DOS_CALL_RENAME, DOS_CALL_KINDS };
 
 // Zeroes every count and disarms every kind.
@@ -124,3 +126,11 @@ void dos_fault_arm(DosCall kind, long n);
 long dos_fault_calls(DosCall kind);
 // Counts one call of kind: true when that call is to fail.
 bool dos_fault(DosCall kind);
+// From now on the disk takes bytes more bytes through safe_put: the write
+// that would pass them writes what fits and fails. -1 (as a run starts)
+// gives the disk back; dos_fault_reset leaves this alone.
+void dos_fault_fill_after(long bytes);
+// Counts one write of n bytes through safe_put: true when the call is to
+// fail outright; else room is how many of them the disk takes (n unless it
+// fills up).
+bool dos_fault_write(std::size_t n, std::size_t& room);

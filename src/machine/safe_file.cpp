@@ -12,15 +12,10 @@
 #include "machine/dosfs.h"
 #include "machine/result_codes.h"
 
-namespace {
-SafeWriter writer = nullptr;
-}
-
-void safe_file_set_writer(SafeWriter w) { writer = w; }
-
 int safe_put(std::FILE* f, const void* data, std::size_t n) {
-    if (dos_fault(DOS_CALL_WRITE)) return RESULT_WRITE_FAILED;
-    std::size_t done = writer ? writer(data, n, f) : std::fwrite(data, 1, n, f);
+    std::size_t room = n;
+    if (dos_fault_write(n, room)) return RESULT_WRITE_FAILED;
+    const std::size_t done = std::fwrite(data, 1, room, f);
     return done == n ? 0 : RESULT_WRITE_FAILED;
 }
 

@@ -6,8 +6,8 @@
 // at such a name is never written through. Built on the DOS file services;
 // every file the editor writes goes through it: the data file (Save,
 // eXport, the recovery file), the pin-information file, the bit image and
-// the picture exports. Tests make safe_put fail part way through the writer
-// hook below.
+// the picture exports. Tests make safe_put fail, or the disk fill up, through
+// the file-call hook of the DOS file services (dos_fault_*).
 #pragma once
 
 #include <cstddef>
@@ -64,7 +64,3 @@ std::string safe_move_aside(const std::string& from, const std::string& dir);
 // Writes n bytes: 0 or -106.
 int safe_put(std::FILE* f, const void* data, std::size_t n);
 
-// Test hook: when set, safe_put writes through writer, which returns the
-// bytes it wrote (fewer than n is a failed write); nullptr restores fwrite.
-using SafeWriter = std::size_t (*)(const void* data, std::size_t n, std::FILE* f);
-void safe_file_set_writer(SafeWriter writer);

@@ -9,6 +9,7 @@
 #include "edit/edit_select.h"
 #include "../support/fail_writes.h"
 #include "edit_fixture.h"
+#include "heap_refusal.h"
 #include "files/datafile.h"
 #include "model/store.h"
 #include "view/view.h"
@@ -57,7 +58,7 @@ TEST_F(EditMenu, TheListChoosesCommandsAndShiftEscapeUnwindsFromPlacing) {
 }
 
 TEST_F(EditMenu, NoRoomForThePointerListBeepsAndReturns) {
-    edit_list_refuse_next = true;
+    heap_refuse_next(EDIT_LIST_BYTES);
     EXPECT_EQ(edit(300, 300, {}), -101);
     EXPECT_FALSE(edit_list_is_open());
 }

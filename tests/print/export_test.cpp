@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/fail_writes.h"
 #include "../support/child_run.h"
 #include "../support/records.h"
 #include "platform/line_walk.h"
@@ -658,15 +659,9 @@ TEST_F(PrintTest, ExportsThatFailPartWayLeaveNothing) {
         ExportOptions o;
         o.zoom = c.zoom;
         o.palette = palette;
-        static long left;
-        left = 100;
-        safe_file_set_writer([](const void* data, std::size_t n, std::FILE* f) -> std::size_t {
-            const std::size_t k = std::min<std::size_t>(n, std::size_t(std::max(0L, left)));
-            left -= long(k);
-            return std::fwrite(data, 1, k, f);
-        });
+        fail_writes_after(100);
         EXPECT_EQ(export_picture(c.path, c.format, o), -106);
-        safe_file_set_writer(nullptr);
+        fail_writes_after(-1);
         EXPECT_FALSE(fs::exists(c.path));
         for (const auto& e : fs::directory_iterator(".")) EXPECT_NE(e.path().extension(), ".$$$");
         EXPECT_EQ(export_picture(c.path, c.format, o), 0);
