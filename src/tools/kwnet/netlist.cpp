@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -270,9 +271,332 @@ struct Builder {
                             pin_name_text(pin_entry_name(e))});
         }
     }
+
+    // ---- the passes of net_build, in their order -------------------------
+    // What they share. Nodes: the wires, then the pins. Buses are only looked
+    // up, never joined: a bus carries many signals.
+    uint32_t W = 0, P = 0;
+    UnionFind nodes{0};
+    std::optional<LineGrid> wire_grid, bus_grid;
+    std::vector<Event> events;        // sorted: everything at one point together
+    std::vector<bool> end_touched;    // per wire end: something else is there
+    struct BusWire {
+        uint32_t wire;
+        Point at;
+    };
+    std::vector<BusWire> bus_wires;   // wires that an entry puts on a bus
+    std::vector<NameMark> marks;      // names given to nodes, in the order found
+    std::vector<std::string> pin_text;
+    std::vector<int64_t> first_mark;  // per net root: its first name mark, or -1
+    std::vector<std::vector<uint32_t>> members;  // per net root: its pins
+    std::vector<uint32_t> roots;      // the nets
+    std::vector<std::string> root_name;
+    std::vector<uint32_t> ref_rank;   // per reference id: its natural order
+
+    void start();
+    void check_references();
+    void meet_at_points();
+    void put_wires_on_buses();
+    void name_nodes();
+    void find_nets();
+    void list_nets(std::vector<Net>& nets);
+    void list_parts(std::vector<NetPart>& parts);
+    void warn_hanging();
+
+    // The events at point p.
+    std::pair<std::vector<Event>::const_iterator, std::vector<Event>::const_iterator> group_at(Point p) const;
+    void join(int64_t& first, uint32_t node) {
+        if (first < 0) first = node;
+        else nodes.join(uint32_t(first), node);
+    }
+    // A package pin: the reference and the pin number without its hidden bit.
+    uint64_t pin_key(uint32_t i) const {
+        return uint64_t(symbols[pins[i].symbol].ref_id) << 16 | uint16_t(pins[i].word & ~PNUM_HIDDEN);
+    }
+    // Pins sort by reference, then number, in natural order: a pin number's
+    // natural order is its letter, then its value (numbers without a letter
+    // first).
+    uint64_t order_key(uint32_t i) const {
+        const uint16_t w = pins[i].word;
+        return uint64_t(ref_rank[symbols[pins[i].symbol].ref_id]) << 16 | uint64_t(lib_pnum_letter(w)) << 9 |
+               lib_pnum_value(w);
+    }
+    std::vector<uint32_t> sorted_pins(std::vector<uint32_t> list) const;
 };
 
 bool listed(const Symbol& s) { return !s.power && !s.ref.empty(); }
+
+void Builder::start() {
+    W = uint32_t(wires.size());
+    P = uint32_t(pins.size());
+    nodes = UnionFind(W + P);
+    wire_grid.emplace(wires);
+    bus_grid.emplace(buses);
+}
+
+void Builder::check_references() {
+    std::map<std::string, std::vector<uint32_t>> by_ref;
+    for (uint32_t i = 0; i < symbols.size(); ++i) {
+        const Symbol& s = symbols[i];
+        if (s.power) continue;
+        if (s.ref.empty()) {
+            warn(s.at, "part without a reference: " + s.name);
+            continue;
+        }
+        by_ref[s.ref].push_back(i);
+    }
+    for (const auto& [ref, list] : by_ref) {
+        // Symbols of one package share a reference; two symbols of
+        // different parts, or showing the same device, are two parts.
+        for (size_t k = 1; k < list.size(); ++k) {
+            const Symbol& s = symbols[list[k]];
+            for (size_t m = 0; m < k; ++m) {
+                const Symbol& t = symbols[list[m]];
+                if (s.name != t.name || s.device == t.device) {
+                    warn(s.at, "two parts with the same reference " + ref + ": " + t.name + at_text(t.at) +
+                                   " and " + s.name);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+std::pair<std::vector<Event>::const_iterator, std::vector<Event>::const_iterator> Builder::group_at(Point p) const {
+    const uint32_t k = Event::point_key(p);
+    auto lo = std::lower_bound(events.begin(), events.end(), k,
+                               [](const Event& e, uint32_t q) { return e.point() < q; });
+    auto hi = lo;
+    while (hi != events.end() && hi->point() == k) ++hi;
+    return {lo, hi};
+}
+
+void Builder::meet_at_points() {
+    events.reserve(2 * W + P + junctions.size() + 2 * entries.size());
+    for (uint32_t i = 0; i < W; ++i) {
+        events.push_back(Event::make(wires[i].a, EV_WIRE_END, 2 * i));
+        events.push_back(Event::make(wires[i].b, EV_WIRE_END, 2 * i + 1));
+    }
+    for (uint32_t i = 0; i < P; ++i) events.push_back(Event::make(pins[i].at, EV_PIN, i));
+    for (uint32_t i = 0; i < junctions.size(); ++i) events.push_back(Event::make(junctions[i], EV_JUNCTION, i));
+    for (uint32_t i = 0; i < entries.size(); ++i) {
+        events.push_back(Event::make(entries[i][0], EV_ENTRY_END, 2 * i));
+        events.push_back(Event::make(entries[i][1], EV_ENTRY_END, 2 * i + 1));
+    }
+    std::sort(events.begin(), events.end(), [](const Event& l, const Event& r) { return l.key < r.key; });
+
+    end_touched.assign(2 * W, false);
+    for (size_t g = 0; g < events.size();) {
+        size_t e = g;
+        bool junction = false;
+        while (e < events.size() && events[e].point() == events[g].point()) junction |= events[e++].kind() == EV_JUNCTION;
+        const bool several = e - g > 1;
+        int64_t first = -1;
+        for (size_t k = g; k < e; ++k) {
+            const Event& ev = events[k];
+            if (ev.kind() == EV_WIRE_END) {
+                if (several) end_touched[ev.id()] = true;
+                join(first, ev.id() / 2);
+            } else if (ev.kind() == EV_PIN) {
+                join(first, W + ev.id());
+            }
+        }
+        if (junction) {
+            // A junction joins every wire through its point, also where
+            // it passes without ending.
+            wire_grid->each_through(events[g].at(), [&](uint32_t w) { join(first, w); });
+        }
+        g = e;
+    }
+}
+
+void Builder::put_wires_on_buses() {
+    for (const auto& en : entries) {
+        for (int k = 0; k < 2; ++k) {
+            const int64_t bus = bus_grid->first_through(en[size_t(k)]);
+            if (bus < 0) continue;
+            auto [lo, hi] = group_at(en[size_t(1 - k)]);
+            for (auto it = lo; it != hi; ++it)
+                if (it->kind() == EV_WIRE_END) bus_wires.push_back({it->id() / 2, it->at()});
+            break;
+        }
+    }
+}
+
+void Builder::name_nodes() {
+    for (const auto& t : texts) {
+        if (t.name.empty()) continue;
+        // A tag names the wire at each end of its frame; both then carry
+        // its name, so they are one net.
+        const Point ends[2] = {t.a, t.b};
+        bool named = false;
+        for (int k = 0; k < (t.tag ? 2 : 1); ++k) {
+            const Point at = ends[k];
+            const int64_t wire = wire_grid->first_through(at);
+            if (wire < 0) continue;
+            auto [lo, hi] = group_at(at);
+            for (auto it = lo; it != hi; ++it)
+                if (it->kind() == EV_WIRE_END) end_touched[it->id()] = true;
+            marks.push_back({uint32_t(wire), t.name, at});
+            named = true;
+        }
+        if (named) continue;
+        // A label on a bus names the bus, not a net.
+        if (bus_grid->first_through(t.a) >= 0 || (t.tag && bus_grid->first_through(t.b) >= 0)) continue;
+        warn(t.a, std::string(t.tag ? "tag \"" : "label \"") + t.name + "\" touches no wire");
+    }
+    for (uint32_t i = 0; i < P; ++i) {
+        const Symbol& s = symbols[pins[i].symbol];
+        if (s.power && !s.value.empty()) marks.push_back({W + i, s.value, pins[i].at});
+    }
+    std::map<std::string, uint32_t> by_name;
+    for (const NameMark& m : marks) {
+        auto [it, fresh] = by_name.emplace(m.name, m.node);
+        if (!fresh) nodes.join(it->second, m.node);
+    }
+    pin_text.resize(P);
+    for (uint32_t i = 0; i < P; ++i) pin_text[i] = net_pin_number_text(pins[i].word);
+    // The pins of one package with the same number are one pin.
+    std::unordered_map<uint64_t, uint32_t> package_pins;
+    for (uint32_t i = 0; i < P; ++i) {
+        if (!listed(symbols[pins[i].symbol])) continue;
+        auto [it, fresh] = package_pins.emplace(pin_key(i), W + i);
+        if (!fresh) nodes.join(it->second, W + i);
+    }
+}
+
+void Builder::find_nets() {
+    const uint32_t N = W + P;
+    first_mark.assign(N, -1);
+    std::set<std::pair<uint32_t, std::string>> reported;  // (net, further name)
+    for (size_t k = 0; k < marks.size(); ++k) {
+        const uint32_t root = nodes.find(marks[k].node);
+        if (first_mark[root] < 0) {
+            first_mark[root] = int64_t(k);
+            continue;
+        }
+        const NameMark& f = marks[size_t(first_mark[root])];
+        if (f.name != marks[k].name && reported.emplace(root, marks[k].name).second)
+            warn(marks[k].at, "two different names on one net: \"" + f.name + "\"" + at_text(f.at) + " and \"" +
+                                  marks[k].name + "\"");
+    }
+    // A net holds a wire, a name, or pins of two different package pins.
+    std::vector<uint8_t> has_wire(N, 0);
+    for (uint32_t w = 0; w < W; ++w) has_wire[nodes.find(w)] = 1;
+    // Unnamed nets are numbered in the store order of their first wire;
+    // nets of touching pins alone follow their first part.
+    std::vector<uint32_t> order(N, UINT32_MAX);
+    for (uint32_t w = 0; w < W; ++w) order[nodes.find(w)] = std::min(order[nodes.find(w)], wires[w].record);
+    members.assign(N, {});
+    for (uint32_t i = 0; i < P; ++i) {
+        const uint32_t root = nodes.find(W + i);
+        members[root].push_back(i);
+        if (!has_wire[root]) order[root] = std::min(order[root], symbols[pins[i].symbol].record);
+    }
+    for (uint32_t n = 0; n < N; ++n) {
+        if (nodes.find(n) != n) continue;
+        bool is_net = has_wire[n] || first_mark[n] >= 0;
+        // Pins alone make a net only when at least two different pins meet.
+        if (!is_net && !members[n].empty()) {
+            const uint64_t first = pin_key(members[n].front());
+            for (uint32_t i : members[n]) is_net = is_net || pin_key(i) != first;
+        }
+        if (is_net) roots.push_back(n);
+    }
+    std::set<std::string> used;
+    for (uint32_t r : roots)
+        if (first_mark[r] >= 0) used.insert(marks[size_t(first_mark[r])].name);
+    std::vector<uint32_t> unnamed;
+    for (uint32_t r : roots)
+        if (first_mark[r] < 0) unnamed.push_back(r);
+    std::stable_sort(unnamed.begin(), unnamed.end(), [&](uint32_t l, uint32_t r) { return order[l] < order[r]; });
+    root_name.assign(N, {});
+    for (uint32_t r : roots)
+        if (first_mark[r] >= 0) root_name[r] = marks[size_t(first_mark[r])].name;
+    unsigned next = 1;
+    for (uint32_t r : unnamed) {
+        std::string name;
+        do name = "N" + std::to_string(next++);
+        while (used.count(name));
+        root_name[r] = name;
+    }
+
+    // The references are ranked once, for the order of pins.
+    ref_rank.assign(ref_ids.size(), 0);
+    std::vector<std::pair<const std::string*, uint32_t>> refs;
+    for (const auto& [ref, id] : ref_ids) refs.push_back({&ref, id});
+    std::sort(refs.begin(), refs.end(),
+              [](const auto& l, const auto& r) { return net_natural_compare(*l.first, *r.first) < 0; });
+    for (uint32_t k = 0; k < refs.size(); ++k) ref_rank[refs[k].second] = k;
+}
+
+// Listed pins of a list in order, one per package pin.
+std::vector<uint32_t> Builder::sorted_pins(std::vector<uint32_t> list) const {
+    std::erase_if(list, [&](uint32_t i) { return !listed(symbols[pins[i].symbol]); });
+    std::stable_sort(list.begin(), list.end(), [&](uint32_t l, uint32_t r) { return order_key(l) < order_key(r); });
+    list.erase(std::unique(list.begin(), list.end(), [&](uint32_t l, uint32_t r) { return order_key(l) == order_key(r); }),
+               list.end());
+    return list;
+}
+
+void Builder::list_nets(std::vector<Net>& nets) {
+    for (uint32_t r : roots) {
+        Net net;
+        net.name = root_name[r];
+        net.named = first_mark[r] >= 0;
+        for (uint32_t i : sorted_pins(members[r]))
+            net.pins.push_back({symbols[pins[i].symbol].ref, pin_text[i], pins[i].name, lib_pnum_hidden(pins[i].word)});
+        nets.push_back(std::move(net));
+    }
+    std::stable_sort(nets.begin(), nets.end(),
+                     [](const Net& l, const Net& r) { return net_natural_compare(l.name, r.name) < 0; });
+}
+
+void Builder::list_parts(std::vector<NetPart>& parts) {
+    std::vector<size_t> part_of(ref_ids.size(), SIZE_MAX);
+    std::vector<std::vector<uint32_t>> part_pins;
+    std::set<uint64_t> open_warned;
+    for (uint32_t i = 0; i < P; ++i) {
+        const Symbol& s = symbols[pins[i].symbol];
+        const std::string& net = root_name[nodes.find(W + i)];
+        if (net.empty() && open_warned.insert(pin_key(i)).second)
+            warn(pins[i].at, "pin left open: " + (s.ref.empty() ? s.value : s.ref) + " pin " + pin_text[i]);
+    }
+    for (uint32_t k = 0; k < symbols.size(); ++k) {
+        const Symbol& s = symbols[k];
+        if (!listed(s) || part_of[s.ref_id] != SIZE_MAX) continue;
+        part_of[s.ref_id] = parts.size();
+        NetPart p;
+        p.ref = s.ref;
+        p.value = s.value;
+        p.name = s.name;
+        p.library = s.library;
+        p.first_record = s.record;
+        parts.push_back(std::move(p));
+        part_pins.emplace_back();
+    }
+    for (uint32_t i = 0; i < P; ++i) {
+        const Symbol& s = symbols[pins[i].symbol];
+        if (!listed(s)) continue;
+        part_pins[part_of[s.ref_id]].push_back(i);
+    }
+    for (size_t k = 0; k < parts.size(); ++k) {
+        for (uint32_t i : sorted_pins(std::move(part_pins[k]))) {
+            parts[k].pins.push_back({parts[k].ref, pin_text[i], pins[i].name, lib_pnum_hidden(pins[i].word)});
+            parts[k].pin_nets.push_back(root_name[nodes.find(W + i)]);
+        }
+    }
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const NetPart& l, const NetPart& r) { return net_natural_compare(l.ref, r.ref) < 0; });
+}
+
+void Builder::warn_hanging() {
+    for (const BusWire& bw : bus_wires)
+        if (first_mark[nodes.find(bw.wire)] < 0) warn(bw.at, "wire on a bus entry without a name");
+    for (uint32_t w = 0; w < W; ++w)
+        for (int k = 0; k < 2; ++k)
+            if (!end_touched[2 * w + k]) warn(k ? wires[w].b : wires[w].a, "dangling wire end");
+}
 
 }  // namespace
 
@@ -316,307 +640,13 @@ void net_build(Netlist& out) {
     Builder b;
     b.warnings = &out.warnings;
     b.collect();
-
-    const uint32_t W = uint32_t(b.wires.size());
-    const uint32_t P = uint32_t(b.pins.size());
-    // Nodes: the wires, then the pins. Buses are only looked up, never joined:
-    // a bus carries many signals.
-    UnionFind nodes(W + P);
-    const LineGrid wire_grid(b.wires);
-    const LineGrid bus_grid(b.buses);
-
-    // ---- parts: references ---------------------------------------------------
-    {
-        std::map<std::string, std::vector<uint32_t>> by_ref;
-        for (uint32_t i = 0; i < b.symbols.size(); ++i) {
-            const Symbol& s = b.symbols[i];
-            if (s.power) continue;
-            if (s.ref.empty()) {
-                b.warn(s.at, "part without a reference: " + s.name);
-                continue;
-            }
-            by_ref[s.ref].push_back(i);
-        }
-        for (const auto& [ref, list] : by_ref) {
-            // Symbols of one package share a reference; two symbols of
-            // different parts, or showing the same device, are two parts.
-            for (size_t k = 1; k < list.size(); ++k) {
-                const Symbol& s = b.symbols[list[k]];
-                for (size_t m = 0; m < k; ++m) {
-                    const Symbol& t = b.symbols[list[m]];
-                    if (s.name != t.name || s.device == t.device) {
-                        b.warn(s.at, "two parts with the same reference " + ref + ": " + t.name + at_text(t.at) +
-                                         " and " + s.name);
-                        break;
-                    }
-                }
-            }
-        }
-    }
-
-    // ---- points where things meet ---------------------------------------------
-    std::vector<Event> events;
-    events.reserve(2 * W + P + b.junctions.size() + 2 * b.entries.size());
-    for (uint32_t i = 0; i < W; ++i) {
-        events.push_back(Event::make(b.wires[i].a, EV_WIRE_END, 2 * i));
-        events.push_back(Event::make(b.wires[i].b, EV_WIRE_END, 2 * i + 1));
-    }
-    for (uint32_t i = 0; i < P; ++i) events.push_back(Event::make(b.pins[i].at, EV_PIN, i));
-    for (uint32_t i = 0; i < b.junctions.size(); ++i) events.push_back(Event::make(b.junctions[i], EV_JUNCTION, i));
-    for (uint32_t i = 0; i < b.entries.size(); ++i) {
-        events.push_back(Event::make(b.entries[i][0], EV_ENTRY_END, 2 * i));
-        events.push_back(Event::make(b.entries[i][1], EV_ENTRY_END, 2 * i + 1));
-    }
-    std::sort(events.begin(), events.end(), [](const Event& l, const Event& r) { return l.key < r.key; });
-    auto group_at = [&](Point p) {
-        const uint32_t k = Event::point_key(p);
-        auto lo = std::lower_bound(events.begin(), events.end(), k,
-                                   [](const Event& e, uint32_t q) { return e.point() < q; });
-        auto hi = lo;
-        while (hi != events.end() && hi->point() == k) ++hi;
-        return std::make_pair(lo, hi);
-    };
-
-    std::vector<bool> end_touched(2 * W, false);
-    for (size_t g = 0; g < events.size();) {
-        size_t e = g;
-        bool junction = false;
-        while (e < events.size() && events[e].point() == events[g].point()) junction |= events[e++].kind() == EV_JUNCTION;
-        const bool several = e - g > 1;
-        int64_t first = -1;
-        for (size_t k = g; k < e; ++k) {
-            const Event& ev = events[k];
-            int64_t node = -1;
-            if (ev.kind() == EV_WIRE_END) {
-                node = ev.id() / 2;
-                if (several) end_touched[ev.id()] = true;
-            } else if (ev.kind() == EV_PIN) {
-                node = W + ev.id();
-            }
-            if (node < 0) continue;
-            if (first < 0) first = node;
-            else nodes.join(uint32_t(first), uint32_t(node));
-        }
-        if (junction) {
-            // A junction joins every wire through its point, also where
-            // it passes without ending.
-            const Point p = events[g].at();
-            wire_grid.each_through(p, [&](uint32_t w) {
-                if (first < 0) first = w;
-                else nodes.join(uint32_t(first), w);
-            });
-        }
-        g = e;
-    }
-    // ---- entries: wires onto buses ----------------------------------------------
-    struct BusWire {
-        uint32_t wire;
-        Point at;
-    };
-    std::vector<BusWire> bus_wires;
-    for (const auto& en : b.entries) {
-        for (int k = 0; k < 2; ++k) {
-            const int64_t bus = bus_grid.first_through(en[size_t(k)]);
-            if (bus < 0) continue;
-            auto [lo, hi] = group_at(en[size_t(1 - k)]);
-            for (auto it = lo; it != hi; ++it)
-                if (it->kind() == EV_WIRE_END) bus_wires.push_back({it->id() / 2, it->at()});
-            break;
-        }
-    }
-
-    // ---- names ---------------------------------------------------------------------
-    std::vector<NameMark> marks;
-    auto touch_end_at = [&](Point p) {
-        auto [lo, hi] = group_at(p);
-        for (auto it = lo; it != hi; ++it)
-            if (it->kind() == EV_WIRE_END) end_touched[it->id()] = true;
-    };
-    for (const auto& t : b.texts) {
-        if (t.name.empty()) continue;
-        // A tag names the wire at each end of its frame; both then carry
-        // its name, so they are one net.
-        const Point ends[2] = {t.a, t.b};
-        bool named = false;
-        for (int k = 0; k < (t.tag ? 2 : 1); ++k) {
-            const Point at = ends[k];
-            const int64_t wire = wire_grid.first_through(at);
-            if (wire < 0) continue;
-            touch_end_at(at);
-            marks.push_back({uint32_t(wire), t.name, at});
-            named = true;
-        }
-        if (named) continue;
-        // A label on a bus names the bus, not a net.
-        if (bus_grid.first_through(t.a) >= 0 || (t.tag && bus_grid.first_through(t.b) >= 0)) continue;
-        b.warn(t.a, std::string(t.tag ? "tag \"" : "label \"") + t.name + "\" touches no wire");
-    }
-    for (uint32_t i = 0; i < P; ++i) {
-        const Symbol& s = b.symbols[b.pins[i].symbol];
-        if (s.power && !s.value.empty()) marks.push_back({W + i, s.value, b.pins[i].at});
-    }
-    {
-        std::map<std::string, uint32_t> by_name;
-        for (const NameMark& m : marks) {
-            auto [it, fresh] = by_name.emplace(m.name, m.node);
-            if (!fresh) nodes.join(it->second, m.node);
-        }
-    }
-    // A package pin: the reference and the pin number without its hidden bit.
-    auto pin_key = [&](uint32_t i) {
-        return uint64_t(b.symbols[b.pins[i].symbol].ref_id) << 16 | uint16_t(b.pins[i].word & ~PNUM_HIDDEN);
-    };
-    std::vector<std::string> pin_text(P);
-    for (uint32_t i = 0; i < P; ++i) pin_text[i] = net_pin_number_text(b.pins[i].word);
-    // The pins of one package with the same number are one pin.
-    {
-        std::unordered_map<uint64_t, uint32_t> package_pins;
-        for (uint32_t i = 0; i < P; ++i) {
-            if (!listed(b.symbols[b.pins[i].symbol])) continue;
-            auto [it, fresh] = package_pins.emplace(pin_key(i), W + i);
-            if (!fresh) nodes.join(it->second, W + i);
-        }
-    }
-
-    // ---- nets ------------------------------------------------------------------------
-    const uint32_t N = W + P;
-    std::vector<int64_t> first_mark(N, -1);
-    std::set<std::pair<uint32_t, std::string>> reported;  // (net, further name)
-    for (size_t k = 0; k < marks.size(); ++k) {
-        const uint32_t root = nodes.find(marks[k].node);
-        if (first_mark[root] < 0) {
-            first_mark[root] = int64_t(k);
-            continue;
-        }
-        const NameMark& f = marks[size_t(first_mark[root])];
-        if (f.name != marks[k].name && reported.emplace(root, marks[k].name).second)
-            b.warn(marks[k].at, "two different names on one net: \"" + f.name + "\"" + at_text(f.at) + " and \"" +
-                                    marks[k].name + "\"");
-    }
-    // A net holds a wire, a name, or pins of two different package pins.
-    std::vector<uint8_t> has_wire(N, 0);
-    for (uint32_t w = 0; w < W; ++w) has_wire[nodes.find(w)] = 1;
-    // Unnamed nets are numbered in the store order of their first wire;
-    // nets of touching pins alone follow their first part.
-    std::vector<uint32_t> order(N, UINT32_MAX);
-    for (uint32_t w = 0; w < W; ++w) order[nodes.find(w)] = std::min(order[nodes.find(w)], b.wires[w].record);
-    std::vector<std::vector<uint32_t>> members(N);
-    for (uint32_t i = 0; i < P; ++i) {
-        const uint32_t root = nodes.find(W + i);
-        members[root].push_back(i);
-        if (!has_wire[root]) order[root] = std::min(order[root], b.symbols[b.pins[i].symbol].record);
-    }
-    std::vector<uint32_t> roots;
-    for (uint32_t n = 0; n < N; ++n) {
-        if (nodes.find(n) != n) continue;
-        bool is_net = has_wire[n] || first_mark[n] >= 0;
-        // Pins alone make a net only when at least two different pins meet.
-        if (!is_net && !members[n].empty()) {
-            const uint64_t first = pin_key(members[n].front());
-            for (uint32_t i : members[n]) is_net = is_net || pin_key(i) != first;
-        }
-        if (is_net) roots.push_back(n);
-    }
-    std::set<std::string> used;
-    for (uint32_t r : roots)
-        if (first_mark[r] >= 0) used.insert(marks[size_t(first_mark[r])].name);
-    std::vector<uint32_t> unnamed;
-    for (uint32_t r : roots)
-        if (first_mark[r] < 0) unnamed.push_back(r);
-    std::stable_sort(unnamed.begin(), unnamed.end(), [&](uint32_t l, uint32_t r) { return order[l] < order[r]; });
-    std::vector<std::string> root_name(N);
-    for (uint32_t r : roots)
-        if (first_mark[r] >= 0) root_name[r] = marks[size_t(first_mark[r])].name;
-    unsigned next = 1;
-    for (uint32_t r : unnamed) {
-        std::string name;
-        do name = "N" + std::to_string(next++);
-        while (used.count(name));
-        root_name[r] = name;
-    }
-
-    // Pins sort by reference, then number, in natural order: the references
-    // are ranked once, and a pin number's natural order is its letter, then
-    // its value (numbers without a letter first).
-    std::vector<uint32_t> ref_rank(b.ref_ids.size());
-    {
-        std::vector<std::pair<const std::string*, uint32_t>> refs;
-        for (const auto& [ref, id] : b.ref_ids) refs.push_back({&ref, id});
-        std::sort(refs.begin(), refs.end(),
-                  [](const auto& l, const auto& r) { return net_natural_compare(*l.first, *r.first) < 0; });
-        for (uint32_t k = 0; k < refs.size(); ++k) ref_rank[refs[k].second] = k;
-    }
-    auto order_key = [&](uint32_t i) {
-        const uint16_t w = b.pins[i].word;
-        return uint64_t(ref_rank[b.symbols[b.pins[i].symbol].ref_id]) << 16 |
-               uint64_t(lib_pnum_letter(w)) << 9 | lib_pnum_value(w);
-    };
-    // Listed pins of a list in order, one per package pin.
-    auto sorted_pins = [&](std::vector<uint32_t> list) {
-        std::erase_if(list, [&](uint32_t i) { return !listed(b.symbols[b.pins[i].symbol]); });
-        std::stable_sort(list.begin(), list.end(), [&](uint32_t l, uint32_t r) { return order_key(l) < order_key(r); });
-        list.erase(std::unique(list.begin(), list.end(), [&](uint32_t l, uint32_t r) { return order_key(l) == order_key(r); }),
-                   list.end());
-        return list;
-    };
-    for (uint32_t r : roots) {
-        Net net;
-        net.name = root_name[r];
-        net.named = first_mark[r] >= 0;
-        for (uint32_t i : sorted_pins(members[r]))
-            net.pins.push_back({b.symbols[b.pins[i].symbol].ref, pin_text[i], b.pins[i].name,
-                                lib_pnum_hidden(b.pins[i].word)});
-        out.nets.push_back(std::move(net));
-    }
-    std::stable_sort(out.nets.begin(), out.nets.end(),
-                     [](const Net& l, const Net& r) { return net_natural_compare(l.name, r.name) < 0; });
-
-    // ---- parts ----------------------------------------------------------------------------
-    {
-        std::vector<size_t> part_of(b.ref_ids.size(), SIZE_MAX);
-        std::vector<std::vector<uint32_t>> part_pins;
-        std::set<uint64_t> open_warned;
-        for (uint32_t i = 0; i < P; ++i) {
-            const Symbol& s = b.symbols[b.pins[i].symbol];
-            const uint32_t root = nodes.find(W + i);
-            const std::string& net = root_name[root];
-            if (net.empty() && open_warned.insert(pin_key(i)).second)
-                b.warn(b.pins[i].at, "pin left open: " + (s.ref.empty() ? s.value : s.ref) + " pin " +
-                                          pin_text[i]);
-        }
-        for (uint32_t k = 0; k < b.symbols.size(); ++k) {
-            const Symbol& s = b.symbols[k];
-            if (!listed(s) || part_of[s.ref_id] != SIZE_MAX) continue;
-            part_of[s.ref_id] = out.parts.size();
-            NetPart p;
-            p.ref = s.ref;
-            p.value = s.value;
-            p.name = s.name;
-            p.library = s.library;
-            p.first_record = s.record;
-            out.parts.push_back(std::move(p));
-            part_pins.emplace_back();
-        }
-        for (uint32_t i = 0; i < P; ++i) {
-            const Symbol& s = b.symbols[b.pins[i].symbol];
-            if (!listed(s)) continue;
-            part_pins[part_of[s.ref_id]].push_back(i);
-        }
-        for (size_t k = 0; k < out.parts.size(); ++k) {
-            for (uint32_t i : sorted_pins(std::move(part_pins[k]))) {
-                out.parts[k].pins.push_back(
-                    {out.parts[k].ref, pin_text[i], b.pins[i].name, lib_pnum_hidden(b.pins[i].word)});
-                out.parts[k].pin_nets.push_back(root_name[nodes.find(W + i)]);
-            }
-        }
-        std::stable_sort(out.parts.begin(), out.parts.end(),
-                         [](const NetPart& l, const NetPart& r) { return net_natural_compare(l.ref, r.ref) < 0; });
-    }
-
-    // ---- what is left hanging -----------------------------------------------------------------
-    for (const BusWire& bw : bus_wires)
-        if (first_mark[nodes.find(bw.wire)] < 0) b.warn(bw.at, "wire on a bus entry without a name");
-    for (uint32_t w = 0; w < W; ++w)
-        for (int k = 0; k < 2; ++k)
-            if (!end_touched[2 * w + k]) b.warn(k ? b.wires[w].b : b.wires[w].a, "dangling wire end");
+    b.start();
+    b.check_references();
+    b.meet_at_points();
+    b.put_wires_on_buses();
+    b.name_nodes();
+    b.find_nets();
+    b.list_nets(out.nets);
+    b.list_parts(out.parts);
+    b.warn_hanging();
 }
