@@ -6,7 +6,7 @@
 set(_bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 
 install(TARGETS kwat lbmaker lbdump kwprint RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(_t kw98 kwnet)
+foreach(_t kw98 kwnet kw2kicad)
   if(TARGET ${_t})
     install(TARGETS ${_t} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
