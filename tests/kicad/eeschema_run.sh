@@ -83,13 +83,22 @@ netlist)
     cp "$proj/$name.net" "$out"
     ;;
 erc)
-    # Inspect > Electrical Rules Checker: Run ERC, then Save... the report.
+    # Inspect > Electrical Rules Checker: Run ERC (the default button), then
+    # Save..., which lies 61 and 77 pixels in from the dialog's bottom-right
+    # corner, and the file dialog's proposed name.
     xdotool key alt+i
     sleep 0.5
-    xdotool key Return
+    xdotool key Down Down Return
     wait_window 'Electrical Rules Checker' 20 || exit 1
     sleep 0.5
     xdotool key Return
-    exit 1
+    sleep 3
+    eval "$(xdotool search --onlyvisible --name 'Electrical Rules Checker' getwindowgeometry --shell | head -5)"
+    xdotool mousemove $((X + WIDTH - 61)) $((Y + HEIGHT - 77)) click 1
+    wait_window 'Save Report to File' 20 || exit 1
+    sleep 0.5
+    xdotool key Return
+    wait_file "$proj/ERC.rpt" 30 || exit 1
+    cp "$proj/ERC.rpt" "$out"
     ;;
 esac

@@ -221,6 +221,20 @@ void write_lib_symbol(std::string& out, const LibSymbol& s, const std::string& f
     out += ind + ")\n";
 }
 
+// A power symbol is named by its value when the library has a power part of
+// that name drawn alike (GND, or +5V made from VCC), as the symbol library
+// of kw2kicad --library names it; else by part and value ("VCC_+3V").
+std::string power_symbol_name(int slot, int index, const std::string& value) {
+    const char* const* names = library_name_table(slot);
+    PartDef def, other;
+    part_definition(slot, index, &def);
+    for (int i = 0; i < library_part_count(slot); ++i)
+        if (value == names[i] && part_definition(slot, i, &other) == 0 && other.x == def.x && other.y == def.y &&
+            other.rows_word == def.rows_word && other.pattern == def.pattern && std::strcmp(other.ref, def.ref) == 0)
+            return item_name(value);
+    return item_name(names[index]) + "_" + item_name(kicad_utf8(value));
+}
+
 bool ends_in_i(int slot, int index) {
     const char* const* names = library_name_table(slot);
     if (!names || index < 0 || index >= library_part_count(slot)) return false;
@@ -451,7 +465,7 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
                 s.power = power;
                 s.net = net;
                 s.name = item_name(library_name_table(slot)[f.base]);
-                if (power) s.name += "_" + item_name(net);
+                if (power) s.name = power_symbol_name(slot, index, value);
                 const std::string lib = item_name(library_slot_name[slot]) + ":";
                 std::string name = s.name;
                 for (int k = 2; lib_ids.count(lib + name); ++k) name = s.name + "_" + std::to_string(k);

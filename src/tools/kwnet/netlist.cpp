@@ -147,7 +147,22 @@ struct Pin {
     Point at;
     uint16_t word = 0;
     uint32_t symbol = 0;
+    std::string function;
 };
+
+// A pin name (bit 7 of a character: overbar) as KiCad writes it.
+std::string kicad_pin_function(const uint8_t* name) {
+    if (!name) return "";
+    std::string s;
+    bool bar = false;
+    for (int i = 1; i <= name[0]; ++i) {
+        const bool b = (name[i] & 0x80) != 0;
+        if (b != bar) s += b ? "~{" : "}";
+        bar = b;
+        s += char(name[i] & 0x7F);
+    }
+    return bar ? s + "}" : s;
+}
 
 struct NameMark {
     uint32_t node;
@@ -260,7 +275,8 @@ struct Builder {
         const int n = part_pin_list(r, 0, PIN_TABLE_ENTRIES, pin_table);
         for (int i = 0; i < n; ++i) {
             const uint8_t* e = pin_table + i * PIN_ENTRY_SIZE;
-            pins.push_back({{rd16s(e + PIN_TAB_X), rd16s(e + PIN_TAB_Y)}, rd16(e + PIN_TAB_NUMBER), id});
+            pins.push_back({{rd16s(e + PIN_TAB_X), rd16s(e + PIN_TAB_Y)}, rd16(e + PIN_TAB_NUMBER), id,
+                            kicad_pin_function(pin_entry_name(e))});
         }
     }
 };
@@ -445,9 +461,16 @@ void net_build(Netlist& out) {
         if (bus_grid.first_through(t.a) >= 0 || (t.tag && bus_grid.first_through(t.b) >= 0)) continue;
         b.warn(t.a, std::string(t.tag ? "tag \"" : "label \"") + t.name + "\" touches no wire");
     }
+    // Names that tags and power symbols give: global on a KiCad sheet.
+    std::set<std::string> global_names;
+    for (const auto& t : b.texts)
+        if (t.tag) global_names.insert(t.name);
     for (uint32_t i = 0; i < P; ++i) {
         const Symbol& s = b.symbols[b.pins[i].symbol];
-        if (s.power && !s.value.empty()) marks.push_back({W + i, s.value, b.pins[i].at});
+        if (s.power && !s.value.empty()) {
+            marks.push_back({W + i, s.value, b.pins[i].at});
+            global_names.insert(s.value);
+        }
     }
     {
         std::map<std::string, uint32_t> by_name;
@@ -557,7 +580,9 @@ void net_build(Netlist& out) {
         Net net;
         net.name = root_name[r];
         net.named = first_mark[r] >= 0;
-        for (uint32_t i : sorted_pins(members[r])) net.pins.push_back({b.symbols[b.pins[i].symbol].ref, pin_text[i]});
+        net.local = net.named && !global_names.count(net.name);
+        for (uint32_t i : sorted_pins(members[r]))
+            net.pins.push_back({b.symbols[b.pins[i].symbol].ref, pin_text[i], b.pins[i].function});
         out.nets.push_back(std::move(net));
     }
     std::stable_sort(out.nets.begin(), out.nets.end(),
@@ -596,7 +621,7 @@ void net_build(Netlist& out) {
         }
         for (size_t k = 0; k < out.parts.size(); ++k) {
             for (uint32_t i : sorted_pins(std::move(part_pins[k]))) {
-                out.parts[k].pins.push_back({out.parts[k].ref, pin_text[i]});
+                out.parts[k].pins.push_back({out.parts[k].ref, pin_text[i], b.pins[i].function});
                 out.parts[k].pin_nets.push_back(root_name[nodes.find(W + i)]);
             }
         }

@@ -29,11 +29,16 @@
 struct NetPin {
     std::string ref;     // the part's reference text ("U1")
     std::string number;  // as the part shows it ("12", "A12")
+    // The pin's name as KiCad writes it ("" none; overbars as ~{...}).
+    std::string function;
 };
 
 struct Net {
     std::string name;          // from a tag, label or power symbol, else N1, N2, ...
     bool named = false;        // the name came from the drawing
+    // Named by labels only: no tag or power symbol carries the name, so a
+    // KiCad schematic of the drawing names it on its sheet ("/NAME").
+    bool local = false;
     std::vector<NetPin> pins;  // sorted, without repeats
 };
 
