@@ -49,7 +49,8 @@ std::string net_format_kicad(const Netlist& n, const std::string& source) {
                ") (description \"\"))\n      (sheetpath (names \"/\") (tstamps \"/\"))\n      (tstamps " + stamp + "))";
     }
     // Nets as KiCad names them: a name of labels alone on the sheet "/",
-    // a net without a name after its first pin, a pin on no net as one of
+    // a net without a name after its first pin ("Net-(R1-Pad2)", or
+    // "unconnected-(R1-Pad2)" for a pin alone), a pin on no net as one of
     // its own. Nets without pins are left out, as KiCad leaves them.
     auto pad = [](const NetPin& p) { return p.ref + "-Pad" + p.number + ")"; };
     std::vector<std::pair<std::string, std::vector<NetPin>>> nets;
@@ -57,8 +58,10 @@ std::string net_format_kicad(const Netlist& n, const std::string& source) {
         if (net.pins.empty()) continue;
         std::string name = net.local ? "/" + net.name : net.name;
         if (!net.named) {
-            name = "Net-(" + pad(net.pins.front());
-            for (const NetPin& p : net.pins) name = std::min(name, "Net-(" + pad(p));
+            // A pin alone is unconnected for KiCad, whatever wires it has.
+            const std::string kind = net.pins.size() == 1 ? "unconnected-(" : "Net-(";
+            name = kind + pad(net.pins.front());
+            for (const NetPin& p : net.pins) name = std::min(name, kind + pad(p));
         }
         nets.emplace_back(name, net.pins);
     }
