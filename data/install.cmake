@@ -53,7 +53,7 @@ set(CPACK_PACKAGE_VENDOR "KW")
 set(CPACK_PACKAGE_CONTACT "KW maintainers <kw@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "DOS-era schematic editor kwat with its library tools")
 set(CPACK_PACKAGE_DESCRIPTION
-    "kwat, a schematic-capture editor as it ran under MS-DOS on a PC/AT with VGA, on an emulated PC in an SDL2 window or headless; lbmaker and lbdump for part libraries; kwprint, a virtual 24-pin printer.")
+    "kwat, a schematic-capture editor as it ran under MS-DOS on a PC/AT with VGA, on an emulated PC in an SDL2 window or headless; lbmaker and lbdump for part libraries; kwprint, a virtual 24-pin printer; kw2kicad, which converts drawings and part libraries to KiCad 6 schematics and symbol libraries.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY kw)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
