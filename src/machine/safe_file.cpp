@@ -6,6 +6,7 @@
 #include <array>
 
 #include "machine/dosfs.h"
+#include "machine/result_codes.h"
 
 namespace {
 SafeWriter writer = nullptr;
@@ -14,9 +15,9 @@ SafeWriter writer = nullptr;
 void safe_file_set_writer(SafeWriter w) { writer = w; }
 
 int safe_put(std::FILE* f, const void* data, std::size_t n) {
-    if (dos_fault(DOS_CALL_WRITE)) return -106;
+    if (dos_fault(DOS_CALL_WRITE)) return RESULT_WRITE_FAILED;
     std::size_t done = writer ? writer(data, n, f) : std::fwrite(data, 1, n, f);
-    return done == n ? 0 : -106;
+    return done == n ? 0 : RESULT_WRITE_FAILED;
 }
 
 std::string safe_follow_links(const std::string& name) {
@@ -98,14 +99,14 @@ void SafeFile::discard() {
 int SafeFile::finish() {
     int r = dos_close(f);
     f = nullptr;
-    return r == 0 ? 0 : -106;
+    return r == 0 ? 0 : RESULT_WRITE_FAILED;
 }
 
 int SafeFile::commit() {
-    if (temp.empty()) return -106;
+    if (temp.empty()) return RESULT_WRITE_FAILED;
     // The new file takes the place of the old one, so it keeps its mode.
     if (target_mode >= 0) ::chmod(dos_resolve(temp).c_str(), static_cast<mode_t>(target_mode));
-    if (dos_rename(temp, target) != 0) return -106;
+    if (dos_rename(temp, target) != 0) return RESULT_WRITE_FAILED;
     temp.clear();
     return 0;
 }
