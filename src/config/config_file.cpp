@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "machine/dos_chars.h"
+#include "library/library.h"
 #include "machine/dosfs.h"
 
 namespace {
@@ -97,4 +98,36 @@ std::string config_lib_option_name(const char* arg) {
     const DosNameParts parts = dos_split_name(name);
     if (dos_upper(parts.ext) == ".LIB") name.resize(name.size() - parts.ext.size());
     return name;
+}
+
+int config_load_libraries(const char* argv0, const std::vector<std::string>& extra, ConfigLibraries* out) {
+    *out = ConfigLibraries{};
+    std::string dir;
+    DosFile f(config_open(argv0, nullptr, &dir));
+    out->found = f != nullptr;
+    if (f) {
+        char piece[CFG_PIECE + 1];
+        bool last = false;
+        while (config_next_piece(f.get(), piece, &last)) {
+            ConfigWords words;
+            config_split_line(piece, words);
+            if (words.count >= 2 && std::strcmp(words.w[0], "LIB") == 0) {
+                const std::string path = config_lib_path(words.w[1], dir);
+                if (library_load(path.c_str(), 0) < 0) {
+                    out->failed = path;
+                    return -1;
+                }
+            }
+            if (last) break;
+        }
+    }
+    for (const std::string& name : extra) {
+        const std::string path = config_lib_path(config_lib_option_name(name.c_str()).c_str());
+        if (library_load(path.c_str(), 0) < 0) {
+            out->failed = path;
+            out->failed_extra = true;
+            return -1;
+        }
+    }
+    return 0;
 }

@@ -54,3 +54,19 @@ std::string config_lib_path(const char* name, const std::string& cfg_dir = "");
 // "PRINT.LIB" and "dir/Print.lib" give "print", "PRINT" and "dir/Print";
 // config_lib_path turns the result into the file to open.
 std::string config_lib_option_name(const char* arg);
+
+// What config_load_libraries met.
+struct ConfigLibraries {
+    bool found = false;       // a KW.CFG was found and read
+    std::string failed;       // the library that could not be loaded, or ""
+    bool failed_extra = false;  // it was one of extra, not of a LIB line
+};
+
+// Loads the libraries of the LIB lines of the KW.CFG that config_open finds
+// for argv0, in their order and as the editor's start-up loads them (each
+// from the current directory or else beside that KW.CFG), then those of
+// extra, names as a command line gives them (config_lib_option_name), as
+// further LIB lines. The first library that cannot be loaded ends the
+// loading with -1, as it ends the editor's start-up; 0 otherwise. The
+// loader's own lines go to the console; the caller says the rest.
+int config_load_libraries(const char* argv0, const std::vector<std::string>& extra, ConfigLibraries* out);

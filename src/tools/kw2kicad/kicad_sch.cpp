@@ -69,26 +69,14 @@ std::string item_name(std::string_view s) {
 }
 
 std::string pin_number(uint16_t word) {
-    std::string s;
-    const int letter = (word & PNUM_LETTER) >> PNUM_LETTER_SHIFT;
-    if (letter >= 1 && letter <= 26) s += char('A' + letter - 1);
-    return s + std::to_string(word & PNUM_VALUE);
+    char text[PNUM_TEXT_MAX];
+    return std::string(text, size_t(lib_pnum_text(word, text)));
 }
 
-// A pin name (bit 7 of a character: overbar) as KiCad writes it.
+// A pin name as KiCad writes it: overbars as ~{...}, "~" for none.
 std::string pin_name(const uint8_t* name) {
-    if (!name || name[0] == 0) return "~";
-    std::string s;
-    bool bar = false;
-    for (int i = 1; i <= name[0]; ++i) {
-        const bool b = (name[i] & 0x80) != 0;
-        if (b != bar) s += b ? "~{" : "}";
-        bar = b;
-        const char c = char(name[i] & 0x7F);
-        s += (c < ' ' || c == 0x7F) ? '?' : c;
-    }
-    if (bar) s += "}";
-    return s;
+    const std::string s = lib_pin_name_text(name, "~{", "}");
+    return s.empty() ? "~" : s;
 }
 
 // A record standing for part index of slot, unturned, at (0, 0): what
@@ -174,7 +162,7 @@ void write_pins(std::string& out, const LibSymbol& s, int index, int device, con
     for (int i = 0; i < n; ++i) {
         const uint8_t* e = pin_table + i * PIN_ENTRY_SIZE;
         const uint16_t number = rd16(e + PIN_TAB_NUMBER);
-        const bool hidden = s.power || (number & PNUM_HIDDEN);
+        const bool hidden = s.power || lib_pnum_hidden(number);
         const std::string name = s.power ? s.net : pin_name(pin_entry_name(e));
         out += ind + "(pin " + (s.power ? "power_in" : "passive") + " " + pin_style(e[PIN_TAB_TYPE]) + " (at " +
                xy(long(rd16s(e + PIN_TAB_X)) * KICAD_DOT, -long(rd16s(e + PIN_TAB_Y)) * KICAD_DOT) + " " +
@@ -426,15 +414,19 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
         case OBJ_TAG: {
             const std::string name = counted(r + TAG_TEXT, LABEL_TEXT_MAX);
             if (name.empty()) break;
-            // The end of the frame that touches a wire is the label's point;
-            // the frame runs away from it.
+            // A global label at each end of the frame that lies on a wire,
+            // the frame running away from it: a tag joins the wires at both
+            // its ends. The left end stands for a tag on no wire.
             const int right = x + tag_width(r[TAG_TEXT]);
-            const bool at_right = !on_wire(x, y) && on_wire(right, y);
-            const std::string at = at_page(at_right ? right : x, y) + (at_right ? " 180" : " 0");
-            body += "  (global_label " + quoted(kicad_utf8(name)) + " (shape " + kicad_tag_shape(rec_flags(r) & F_KIND) +
-                    ") (at " + at + ") (effects " + small_font() + (at_right ? " (justify right)" : " (justify left)") +
-                    ") (uuid " + ids.next() + ")\n    " +
-                    property("Intersheet References", "${INTERSHEET_REFS}", 0, at, true) + ")\n";
+            const bool on_left = on_wire(x, y), on_right = on_wire(right, y);
+            for (const bool at_right : {false, true}) {
+                if (at_right ? !on_right : (on_right && !on_left)) continue;
+                const std::string at = at_page(at_right ? right : x, y) + (at_right ? " 180" : " 0");
+                body += "  (global_label " + quoted(kicad_utf8(name)) + " (shape " +
+                        kicad_tag_shape(rec_flags(r) & F_KIND) + ") (at " + at + ") (effects " + small_font() +
+                        (at_right ? " (justify right)" : " (justify left)") + ") (uuid " + ids.next() + ")\n    " +
+                        property("Intersheet References", "${INTERSHEET_REFS}", 0, at, true) + ")\n";
+            }
             break;
         }
         case OBJ_COMMENT: {

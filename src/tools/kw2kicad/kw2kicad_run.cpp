@@ -1,9 +1,7 @@
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "base/records.h"
 #include "base/settings.h"
 #include "cli/cli.h"
 #include "config/config_file.h"
@@ -11,6 +9,7 @@
 #include "library/library.h"
 #include "machine/console.h"
 #include "machine/dosfs.h"
+#include "machine/result_codes.h"
 #include "machine/safe_file.h"
 #include "model/store.h"
 #include "tools/kw2kicad/kicad_sch.h"
@@ -33,35 +32,14 @@ std::size_t read_file(void* ctx, uint8_t* dest, std::size_t n) {
 // the --lib libraries as further LIB lines. A library that cannot be loaded
 // ends the reading as it ends the editor's start-up.
 int load_libraries(const char* argv0, const std::vector<std::string>& more) {
-    std::string dir;
-    DosFile f(config_open(argv0, nullptr, &dir));
-    if (f) {
-        char piece[CFG_PIECE + 1];
-        bool last = false;
-        while (config_next_piece(f.get(), piece, &last)) {
-            ConfigWords words;
-            config_split_line(piece, words);
-            if (words.count >= 2 && std::strcmp(words.w[0], "LIB") == 0) {
-                std::string path = config_lib_path(words.w[1], dir);
-                if (library_load(path.c_str(), 0) < 0) {
-                    say("Error. KW.CFG");
-                    return -1;
-                }
-            }
-            if (last) break;
-        }
-    } else if (more.empty()) {
-        say("Can not open \"KW.CFG\".");
-    }
-    for (const std::string& n : more) {
-        const std::string path = config_lib_path(config_lib_option_name(n.c_str()).c_str());
-        if (library_load(path.c_str(), 0) < 0) {
-            say("Can not load the library \"" + path + "\" of --lib.");
-            return -1;
-        }
-    }
-    return 0;
+    ConfigLibraries got;
+    const int result = config_load_libraries(argv0, more, &got);
+    if (!got.found && more.empty()) say("Can not open \"KW.CFG\".");
+    if (result != 0) say(got.failed_extra ? "Can not load the library \"" + got.failed + "\" of --lib." : "Error. KW.CFG");
+    return result;
 }
+
+void not_found(void*, const char* name) { std::fprintf(stderr, "Not found \"%s\".\n", name); }
 
 // Reads the drawing into the emptied store, parts that no library holds
 // left out with "Not found"; *sheet gets the file's sheet size code (-1:
@@ -72,33 +50,10 @@ int read_drawing(const std::string& path, int* sheet) {
     DosFile f(dos_open(path));
     if (!f) {
         say("Can not open \"" + path + "\".");
-        return -103;
+        return RESULT_CANNOT_OPEN;
     }
     std::setvbuf(f.get(), nullptr, _IOFBF, 1 << 16);
-    DataFileReader reader{DataSource{read_file, f.get()}};
-    DataRecord got;
-    int result = 0;
-    for (;;) {
-        const int kind = datafile_read_next(reader, got);
-        if (kind == DATAFILE_END) break;
-        if (kind < 0) {
-            result = kind;
-            break;
-        }
-        if (kind == DATAFILE_HEADER_RECORD) {
-            if (got.first_header && !got.known_version) result = DATAFILE_MALFORMED;
-            if (got.first_header) *sheet = got.sheet;
-            continue;
-        }
-        if (rec_type(got.rec) == OBJ_PART && !datafile_find_part(got)) {
-            std::fprintf(stderr, "Not found \"%s\".\n", got.part_name);
-            continue;
-        }
-        if (!store_append(got.rec)) {
-            result = -109;
-            break;
-        }
-    }
+    const int result = datafile_load_store(DataSource{read_file, f.get()}, not_found, nullptr, sheet);
     if (result != 0) say(std::to_string(result) + " Read error. \"" + path + "\".");
     return result;
 }
@@ -109,12 +64,12 @@ int write_output(const std::string& path, const std::string& text) {
     SafeFile out;
     if (out.open(path) != 0) {
         say("File \"" + path + "\" open error.");
-        return -103;
+        return RESULT_CANNOT_OPEN;
     }
     if (safe_put(out.f, text.data(), text.size()) != 0 || out.finish() != 0 || out.commit() != 0) {
         out.discard();
         say("File write error.");
-        return -106;
+        return RESULT_WRITE_FAILED;
     }
     return 0;
 }

@@ -147,19 +147,6 @@ struct Pin {
     std::string function;
 };
 
-// A pin name (bit 7 of a character: overbar) as KiCad writes it.
-std::string kicad_pin_function(const uint8_t* name) {
-    if (!name) return "";
-    std::string s;
-    bool bar = false;
-    for (int i = 1; i <= name[0]; ++i) {
-        const bool b = (name[i] & 0x80) != 0;
-        if (b != bar) s += b ? "~{" : "}";
-        bar = b;
-        s += char(name[i] & 0x7F);
-    }
-    return bar ? s + "}" : s;
-}
 
 struct NameMark {
     uint32_t node;
@@ -273,7 +260,7 @@ struct Builder {
         for (int i = 0; i < n; ++i) {
             const uint8_t* e = pin_table + i * PIN_ENTRY_SIZE;
             pins.push_back({{rd16s(e + PIN_TAB_X), rd16s(e + PIN_TAB_Y)}, rd16(e + PIN_TAB_NUMBER), id,
-                            kicad_pin_function(pin_entry_name(e))});
+                            lib_pin_name_text(pin_entry_name(e), "~{", "}")});
         }
     }
 };
