@@ -10,7 +10,7 @@ RUN_PKGS="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcairo2-dev 
 unifont"
 TEST_PKGS="$RUN_PKGS clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
 xvfb xauth xdotool x11-utils imagemagick libx11-dev python3 \
-poppler-utils man-db groff-base kicad"
+poppler-utils man-db groff-base ngspice kicad"
 case "${1:-test}" in
   run) PKGS=$RUN_PKGS ;;
   test) PKGS=$TEST_PKGS ;;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "machine/dos_chars.h"
 #include "library/library.h"
+#include "machine/dos_chars.h"
 #include "machine/dosfs.h"
 
 namespace {
@@ -93,41 +93,42 @@ std::string config_lib_path(const char* name, const std::string& cfg_dir) {
     return path;
 }
 
+int config_load_option_libraries(const std::vector<std::string>& args, std::string* failed) {
+    for (const std::string& arg : args) {
+        const std::string path = config_lib_path(config_lib_option_name(arg.c_str()).c_str());
+        if (const int r = library_load(path.c_str(), 0); r < 0) {
+            if (failed) *failed = path;
+            return r;
+        }
+    }
+    return 0;
+}
+
 std::string config_lib_option_name(const char* arg) {
-    std::string name = arg ? arg : "";
+    std::string name = dos_upper(arg ? arg : "");
     const DosNameParts parts = dos_split_name(name);
-    if (dos_upper(parts.ext) == ".LIB") name.resize(name.size() - parts.ext.size());
+    if (parts.ext == ".LIB") name.resize(name.size() - parts.ext.size());
     return name;
 }
 
-int config_load_libraries(const char* argv0, const std::vector<std::string>& extra, ConfigLibraries* out) {
-    *out = ConfigLibraries{};
+int config_load_libraries(const char* argv0, bool* found, std::string* failed) {
     std::string dir;
     DosFile f(config_open(argv0, nullptr, &dir));
-    out->found = f != nullptr;
-    if (f) {
-        char piece[CFG_PIECE + 1];
-        bool last = false;
-        while (config_next_piece(f.get(), piece, &last)) {
-            ConfigWords words;
-            config_split_line(piece, words);
-            if (words.count >= 2 && std::strcmp(words.w[0], "LIB") == 0) {
-                const std::string path = config_lib_path(words.w[1], dir);
-                if (library_load(path.c_str(), 0) < 0) {
-                    out->failed = path;
-                    return -1;
-                }
+    *found = f != nullptr;
+    if (!f) return 0;
+    char piece[CFG_PIECE + 1];
+    bool last = false;
+    while (config_next_piece(f.get(), piece, &last)) {
+        ConfigWords words;
+        config_split_line(piece, words);
+        if (words.count >= 2 && std::strcmp(words.w[0], "LIB") == 0) {
+            const std::string path = config_lib_path(words.w[1], dir);
+            if (const int r = library_load(path.c_str(), 0); r < 0) {
+                if (failed) *failed = path;
+                return r;
             }
-            if (last) break;
         }
-    }
-    for (const std::string& name : extra) {
-        const std::string path = config_lib_path(config_lib_option_name(name.c_str()).c_str());
-        if (library_load(path.c_str(), 0) < 0) {
-            out->failed = path;
-            out->failed_extra = true;
-            return -1;
-        }
+        if (last) break;
     }
     return 0;
 }

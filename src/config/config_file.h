@@ -47,26 +47,25 @@ void config_split_line(char* line, ConfigWords& out);
 // it, when it is there.
 std::string config_lib_path(const char* name, const std::string& cfg_dir = "");
 
-// The name a LIB line would give for a library named on a command line
-// (--lib): a ".LIB" extension in any case is dropped, as LIB lines are
-// written without it, and everything else (a directory before the name, the
-// spelling) is kept, since files are found without regard to case. "print",
-// "PRINT.LIB" and "dir/Print.lib" give "print", "PRINT" and "dir/Print";
-// config_lib_path turns the result into the file to open.
+// The name a LIB line gives for a library named on a command line (--lib),
+// so that it loads as a further LIB line of KW.CFG would: upper case, as the
+// reader takes every line (files are found without regard to case), and
+// without a ".LIB" extension, as LIB lines are written; a directory before
+// the name is kept. "print", "PRINT.LIB" and "dir/Print.lib" give "PRINT",
+// "PRINT" and "DIR/PRINT"; config_lib_path turns it into the file to open.
 std::string config_lib_option_name(const char* arg);
 
-// What config_load_libraries met.
-struct ConfigLibraries {
-    bool found = false;       // a KW.CFG was found and read
-    std::string failed;       // the library that could not be loaded, or ""
-    bool failed_extra = false;  // it was one of extra, not of a LIB line
-};
-
 // Loads the libraries of the LIB lines of the KW.CFG that config_open finds
-// for argv0, in their order and as the editor's start-up loads them (each
-// from the current directory or else beside that KW.CFG), then those of
-// extra, names as a command line gives them (config_lib_option_name), as
-// further LIB lines. The first library that cannot be loaded ends the
-// loading with -1, as it ends the editor's start-up; 0 otherwise. The
-// loader's own lines go to the console; the caller says the rest.
-int config_load_libraries(const char* argv0, const std::vector<std::string>& extra, ConfigLibraries* out);
+// for argv0, in their order and as the editor's start-up loads them, each
+// from the current directory or else beside that KW.CFG. *found tells
+// whether a KW.CFG was found. Returns 0, or the loader's code for the first
+// that failed, which ends the loading as it ends the editor's start-up, with
+// *failed set to the file it tried. The loader's own lines go to the
+// console; the caller says the rest.
+int config_load_libraries(const char* argv0, bool* found, std::string* failed);
+
+// Loads the libraries named on a command line (--lib), in order, after those
+// of KW.CFG, as further LIB lines would (library_load, from the current
+// directory or the path given). Returns 0, or the loader's code for the
+// first that failed, with *failed set to the file it tried.
+int config_load_option_libraries(const std::vector<std::string>& args, std::string* failed);

@@ -26,7 +26,8 @@ namespace {
 using namespace drawing_fixture;
 namespace fs = std::filesystem;
 
-// A netlist as sets: components "ref=value", nets name -> "ref:pin" nodes.
+// A netlist as sets: components "ref=value", nets name -> "ref:pin" nodes
+// (with the pin's function, its name, when it has one).
 struct Netlist {
     std::set<std::string> components;
     std::map<std::string, std::set<std::string>> nets;
@@ -40,11 +41,12 @@ Netlist parse(const std::string& text) {
         n.components.insert((*it)[1].str() + "=" + (*it)[2].str());
     const size_t nets = text.find("(nets");
     if (nets == std::string::npos) return n;
-    const std::regex item(R"re(\(net \(code "?\d+"?\) \(name "([^"]*)"\)|\(node \(ref "([^"]*)"\) \(pin "([^"]*)"\))re");
+    const std::regex item(
+        R"re(\(net \(code "?\d+"?\) \(name "([^"]*)"\)|\(node \(ref "([^"]*)"\) \(pin "([^"]*)"\)( \(pinfunction "[^"]*"\))?)re");
     std::string current;
     for (auto it = std::sregex_iterator(text.begin() + long(nets), text.end(), item); it != std::sregex_iterator(); ++it) {
         if ((*it)[1].matched) current = (*it)[1];
-        else n.nets[current].insert((*it)[2].str() + ":" + (*it)[3].str());
+        else n.nets[current].insert((*it)[2].str() + ":" + (*it)[3].str() + (*it)[4].str());
     }
     return n;
 }
@@ -208,6 +210,8 @@ TEST(Kicad, EveryObjectKindAndOrientation) {
     library_clear_all();
     sheet.dir.write("T.KW2", drawing(d));
     expect_same_nets(sheet.dir, "every kind");
+    // The comparison sees the pins' names: KiCad reads the overbar too.
+    EXPECT_NE(read_text(sheet.dir.path / "T.net").find("(pinfunction \"~{Q}\")"), std::string::npos);
 }
 
 // A store filled to its limit.

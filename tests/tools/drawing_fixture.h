@@ -23,7 +23,8 @@ using tools_test::TempDir;
 //   Q    3 x 3 units, pin 1 on the left, 10 dots below the top (x-40, y-20)
 //   VCC  power symbol, hidden pin 1 below (x-10, y+10)
 //   GATE two devices: pins 1 / 4 left (x-40, y-10), 2 / 5 right
-//        (x+10, y-10), hidden pin 14 on top of both (x-20, y-30)
+//        (x+10, y-10) named Q with an overbar, hidden pin 14 VCC on top
+//        of both (x-20, y-30)
 //   GATEI GATE's other form: the bubble on the inputs
 //   BGA  one pin A12 left (x-30, y-10)
 inline const char* const LIBRARY_SOURCE = R"(#DEF R
@@ -45,14 +46,14 @@ B1 -1 -
 #DEF GATE
 3 2 2
 L1 1 4 -
-R1 2 5 N
-T1 -14 -14 -
+R1 2 5 N \Q
+T1 -14 -14 - VCC
 #DEFEND
 #DEF GATEI
 3 2 2
 L1 1 4 N
-R1 2 5 -
-T1 -14 -14 -
+R1 2 5 - \Q
+T1 -14 -14 - VCC
 #DEFEND
 #DEF BGA
 2 2 1

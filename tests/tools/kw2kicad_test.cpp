@@ -193,7 +193,7 @@ TEST(Kw2kicad, CommandLineFilesAndFailures) {
     auto withlib = sheet.run("kw2kicad", {part("R", 100, 100, "R1")}, "--lib parts.lib -o Y.kicad_sch");
     EXPECT_EQ(withlib.status, 0) << withlib.err;
     const auto y = sheet.dir.read("Y.kicad_sch");
-    EXPECT_NE(std::string(y.begin(), y.end()).find("(lib_id \"parts:R\")"), std::string::npos);
+    EXPECT_NE(std::string(y.begin(), y.end()).find("(lib_id \"PARTS:R\")"), std::string::npos);
 
     // A library: one symbol a name, GATEI inside GATE.
     auto l = tools_test::run_tool("kw2kicad", "--library PARTS", sheet.dir);

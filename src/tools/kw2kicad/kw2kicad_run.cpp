@@ -32,11 +32,17 @@ std::size_t read_file(void* ctx, uint8_t* dest, std::size_t n) {
 // the --lib libraries as further LIB lines. A library that cannot be loaded
 // ends the reading as it ends the editor's start-up.
 int load_libraries(const char* argv0, const std::vector<std::string>& more) {
-    ConfigLibraries got;
-    const int result = config_load_libraries(argv0, more, &got);
-    if (!got.found && more.empty()) say("Can not open \"KW.CFG\".");
-    if (result != 0) say(got.failed_extra ? "Can not load the library \"" + got.failed + "\" of --lib." : "Error. KW.CFG");
-    return result;
+    bool found = false;
+    if (config_load_libraries(argv0, &found, nullptr) != 0) {
+        say("Error. KW.CFG");
+        return -1;
+    }
+    if (!found && more.empty()) say("Can not open \"KW.CFG\".");
+    if (std::string failed; config_load_option_libraries(more, &failed) != 0) {
+        say("Can not load the library \"" + failed + "\" of --lib.");
+        return -1;
+    }
+    return 0;
 }
 
 void not_found(void*, const char* name) { std::fprintf(stderr, "Not found \"%s\".\n", name); }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/settings.h"
 #include "config/config_file.h"
@@ -19,7 +20,7 @@ namespace {
 void say(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 int usage() {
-    say("usage: kwnet DRAWING.KW2 [-f generic|kicad|spice] [-o OUT]");
+    say("usage: kwnet DRAWING.KW2 [-f generic|kicad|spice] [-o OUT] [--lib NAME]...");
     return KWNET_USAGE;
 }
 
@@ -31,9 +32,9 @@ std::size_t read_file(void* ctx, uint8_t* dest, std::size_t n) {
 // the loader's lines go to the standard error. A library that cannot be
 // loaded ends the reading as it ends the editor's start-up.
 int load_configured_libraries(const char* argv0) {
-    ConfigLibraries got;
-    const int result = config_load_libraries(argv0, {}, &got);
-    if (!got.found) say("Can not open \"KW.CFG\".");
+    bool found = false;
+    const int result = config_load_libraries(argv0, &found, nullptr);
+    if (!found) say("Can not open \"KW.CFG\".");
     if (result != 0) say("Error. KW.CFG");
     return result;
 }
@@ -67,11 +68,17 @@ int kwnet_main(int argc, char** argv) {
     const char* drawing = nullptr;
     const char* format = "generic";
     const char* out_path = nullptr;
+    std::vector<std::string> libraries;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-f" || a == "-o") {
             if (i + 1 >= argc) return usage();
             (a == "-f" ? format : out_path) = argv[++i];
+        } else if (a == "--lib" || a.starts_with("--lib=")) {
+            if (a == "--lib" && i + 1 >= argc) return usage();
+            const std::string name = a == "--lib" ? argv[++i] : a.substr(6);
+            if (name.empty()) return usage();
+            libraries.push_back(name);
         } else if (a.size() > 1 && a[0] == '-') {
             return usage();
         } else if (drawing) {
@@ -89,6 +96,10 @@ int kwnet_main(int argc, char** argv) {
     LIB_PRINT_INH = true;
     library_clear_all();
     if (load_configured_libraries(argc > 0 ? argv[0] : nullptr) != 0) return KWNET_FILE_ERROR;
+    if (std::string failed; config_load_option_libraries(libraries, &failed) != 0) {
+        say("Can not load the library \"" + failed + "\" of --lib.");
+        return KWNET_FILE_ERROR;
+    }
     if (kwnet_read_drawing(drawing) != 0) return KWNET_FILE_ERROR;
 
     Netlist net;

@@ -144,9 +144,9 @@ struct Pin {
     Point at;
     uint16_t word = 0;
     uint32_t symbol = 0;
-    std::string function;
+    std::string name;      // without overbars
+    std::string function;  // as KiCad writes it, overbars as ~{...}
 };
-
 
 struct NameMark {
     uint32_t node;
@@ -260,6 +260,7 @@ struct Builder {
         for (int i = 0; i < n; ++i) {
             const uint8_t* e = pin_table + i * PIN_ENTRY_SIZE;
             pins.push_back({{rd16s(e + PIN_TAB_X), rd16s(e + PIN_TAB_Y)}, rd16(e + PIN_TAB_NUMBER), id,
+                            lib_pin_name_text(pin_entry_name(e), "", ""),
                             lib_pin_name_text(pin_entry_name(e), "~{", "}")});
         }
     }
@@ -565,7 +566,8 @@ void net_build(Netlist& out) {
         net.named = first_mark[r] >= 0;
         net.local = net.named && !global_names.count(net.name);
         for (uint32_t i : sorted_pins(members[r]))
-            net.pins.push_back({b.symbols[b.pins[i].symbol].ref, pin_text[i], b.pins[i].function});
+            net.pins.push_back({b.symbols[b.pins[i].symbol].ref, pin_text[i], b.pins[i].name,
+                                lib_pnum_hidden(b.pins[i].word), b.pins[i].function});
         out.nets.push_back(std::move(net));
     }
     std::stable_sort(out.nets.begin(), out.nets.end(),
@@ -604,7 +606,8 @@ void net_build(Netlist& out) {
         }
         for (size_t k = 0; k < out.parts.size(); ++k) {
             for (uint32_t i : sorted_pins(std::move(part_pins[k]))) {
-                out.parts[k].pins.push_back({out.parts[k].ref, pin_text[i], b.pins[i].function});
+                out.parts[k].pins.push_back({out.parts[k].ref, pin_text[i], b.pins[i].name,
+                                             lib_pnum_hidden(b.pins[i].word), b.pins[i].function});
                 out.parts[k].pin_nets.push_back(root_name[nodes.find(W + i)]);
             }
         }

@@ -29,6 +29,8 @@
 struct NetPin {
     std::string ref;     // the part's reference text ("U1")
     std::string number;  // as the part shows it ("12", "A12")
+    std::string name;    // the library's pin name without overbars ("A", "CLK"), or ""
+    bool hidden = false;  // the number is not drawn (power pins of a gate package)
     // The pin's name as KiCad writes it ("" none; overbars as ~{...}).
     std::string function;
 };
@@ -36,10 +38,10 @@ struct NetPin {
 struct Net {
     std::string name;          // from a tag, label or power symbol, else N1, N2, ...
     bool named = false;        // the name came from the drawing
+    std::vector<NetPin> pins;  // sorted, without repeats
     // Named by labels only: no tag or power symbol carries the name, so a
     // KiCad schematic of the drawing names it on its sheet ("/NAME").
     bool local = false;
-    std::vector<NetPin> pins;  // sorted, without repeats
 };
 
 // A part of the netlist: one package, however many symbols show it.
