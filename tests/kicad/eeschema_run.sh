@@ -91,8 +91,9 @@ erc)
     xdotool key Down Down Return
     wait_window 'Electrical Rules Checker' 20 || exit 1
     sleep 0.5
+    # ERC runs in the event loop: the click waits for it to finish.
     xdotool key Return
-    sleep 3
+    sleep 1
     eval "$(xdotool search --onlyvisible --name 'Electrical Rules Checker' getwindowgeometry --shell | head -5)"
     xdotool mousemove $((X + WIDTH - 61)) $((Y + HEIGHT - 77)) click 1
     wait_window 'Save Report to File' 20 || exit 1

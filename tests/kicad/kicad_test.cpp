@@ -106,25 +106,50 @@ TEST(Kicad, ExampleNetsAreKwnetsNets) {
     expect_same_nets(s.dir, "the example");
 }
 
-// The example with the starter libraries converted by --library in the
-// project's library table: ERC finds each symbol in its library and equal
-// to the one the schematic embeds.
+// Every part of the starter libraries placed once, as Get places it (the
+// name as value), and the example: with the libraries converted by
+// --library in the project's library table, ERC finds each symbol in its
+// library and equal to the one the schematic embeds.
 TEST(Kicad, ErcFindsNoLibraryProblem) {
     Starter s;
     std::string libs;
+    library_clear_all();
+    std::vector<Record> every;
     for (const char* l : {"TTL", "DISCRETE", "ANALOG", "CONN"}) {
         auto r = tools_test::run_tool("kw2kicad", std::string("--library ") + l + ".LIB", s.dir);
         ASSERT_EQ(r.status, 0) << r.err;
         libs += std::string(" ") + l + ".kicad_sym";
+        const std::string path = (s.dir.path / (std::string(l) + ".LIB")).string();
+        ASSERT_EQ(library_load(path.c_str(), 1), 0) << path;
+        const int slot = library_count() - 1;
+        for (int i = 0; i < library_part_count(slot); ++i) {
+            const std::string name = library_name_table(slot)[i];
+            const int k = int(every.size());
+            every.push_back(part(name, 150 + 150 * (k % 19), 150 + 120 * (k / 19), "P" + std::to_string(k + 1), name));
+        }
     }
-    ASSERT_EQ(tools_test::run_tool("kw2kicad", "T", s.dir).status, 0);
-    ASSERT_EQ(eeschema(s.dir, "erc T.kicad_sch T.rpt" + libs), 0) << read_text(s.dir.path / "eeschema.out");
-    const std::string report = read_text(s.dir.path / "T.rpt");
-    EXPECT_NE(report.find("ERC report"), std::string::npos) << report;
-    EXPECT_EQ(report.find("lib_symbol_issues"), std::string::npos) << report;
+    library_clear_all();
+    ASSERT_LT(every.size() * SIZE_PART, 63000u);
+    std::string bytes = drawing(every);
+    bytes[34] = 4;  // the largest sheet
+    s.dir.write("EVERY.KW2", bytes);
+    for (const char* drawing_name : {"T", "EVERY"}) {
+        auto conv = tools_test::run_tool("kw2kicad", drawing_name, s.dir);
+        ASSERT_EQ(conv.status, 0) << conv.err;
+        EXPECT_EQ(conv.err.find("Not found"), std::string::npos) << conv.err;
+        const std::string sch = std::string(drawing_name) + ".kicad_sch", rpt = std::string(drawing_name) + ".rpt";
+        ASSERT_EQ(eeschema(s.dir, "erc " + sch + " " + rpt + libs), 0) << read_text(s.dir.path / "eeschema.out");
+        const std::string report = read_text(s.dir.path / rpt);
+        EXPECT_NE(report.find("ERC report"), std::string::npos) << report;
+        EXPECT_EQ(report.find("lib_symbol_issues"), std::string::npos) << drawing_name << "\n" << report;
+        // KiCad did look at the symbols: their open pins are reported.
+        if (std::string(drawing_name) == "EVERY") {
+            EXPECT_NE(report.find("pin_not_connected"), std::string::npos) << report;
+        }
+    }
 
-    // Without the libraries the same check speaks up, so the one above
-    // has something to find.
+    // Without the libraries the same check speaks up, so the ones above
+    // have something to find.
     ASSERT_EQ(eeschema(s.dir, "erc T.kicad_sch BARE.rpt"), 0);
     EXPECT_NE(read_text(s.dir.path / "BARE.rpt").find("lib_symbol_issues"), std::string::npos);
 }

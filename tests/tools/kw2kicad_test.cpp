@@ -56,6 +56,9 @@ TEST(Kw2kicad, LengthsTagShapesAndPaper) {
     EXPECT_STREQ(kicad_tag_shape(1), "input");
     EXPECT_STREQ(kicad_tag_shape(2), "output");
     EXPECT_STREQ(kicad_tag_shape(3), "bidirectional");
+    for (const auto& [name, bus] : {std::pair{"D[0:3]", "D[0..3]"}, {"A[10:15]", "A[10..15]"}, {"D[0:3", "D[0:3"},
+                                    {"D[a:3]", "D[a:3]"}, {"DATA", "DATA"}, {"X[:1]", "X[:1]"}})
+        EXPECT_EQ(kicad_bus_name(name), bus) << name;
     // Each sheet with its margin on the smallest ISO paper that holds it.
     for (const auto& [code, paper] : {std::pair{0, "A5"}, {1, "A5"}, {2, "A4"}, {3, "A3"}, {4, "A3"}, {9, "A4"}})
         EXPECT_STREQ(kicad_paper(code), paper) << code;

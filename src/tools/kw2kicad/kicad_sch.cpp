@@ -286,6 +286,16 @@ KicadOrientation kicad_orientation(uint8_t orient) {
     return {(4 - turns) % 4 * 90, mirror};
 }
 
+std::string kicad_bus_name(const std::string& name) {
+    const size_t open = name.find('['), colon = name.find(':', open), close = name.find(']', colon);
+    if (open == std::string::npos || colon == std::string::npos || close != name.size() - 1) return name;
+    auto digits = [&](size_t from, size_t to) {
+        return to > from && std::all_of(name.begin() + long(from), name.begin() + long(to), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(open + 1, colon) || !digits(colon + 1, close)) return name;
+    return name.substr(0, colon) + ".." + name.substr(colon + 1);
+}
+
 KicadPoint kicad_symbol_origin(uint8_t orient, int body_x, int body_y) {
     // The body's corners from the origin, on the sheet (y down), turned a
     // quarter clockwise per turn and then mirrored left-right.
@@ -352,10 +362,11 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
 
     // What decides how a text is written: the wires under tags and labels,
     // and the names that tags and power symbols give.
-    std::vector<Seg> wires;
+    std::vector<Seg> wires, buses;
     std::set<std::string> global_names;
     store_for_each([&](const uint8_t* r) {
         if (rec_type(r) == OBJ_WIRE) wires.push_back({rec_x(r), rec_y(r), rec_x2(r), rec_y2(r)});
+        if (rec_type(r) == OBJ_BUS) buses.push_back({rec_x(r), rec_y(r), rec_x2(r), rec_y2(r)});
         if (rec_type(r) == OBJ_TAG) global_names.insert(counted(r + TAG_TEXT, LABEL_TEXT_MAX));
         if (rec_type(r) == OBJ_PART) {
             PartDef def;
@@ -364,9 +375,10 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
                 global_names.insert(counted(r + PART_VALUE, PART_VALUE_MAX));
         }
     });
-    auto on_wire = [&](int x, int y) {
-        return std::any_of(wires.begin(), wires.end(), [&](const Seg& s) { return on_segment(s, x, y); });
+    auto on = [](const std::vector<Seg>& lines, int x, int y) {
+        return std::any_of(lines.begin(), lines.end(), [&](const Seg& s) { return on_segment(s, x, y); });
     };
+    auto on_wire = [&](int x, int y) { return on(wires, x, y); };
 
     int power_refs = 0, unlisted_refs = 0;
     auto line = [&](const char* kind, const uint8_t* r, const std::string& stroke) {
@@ -397,8 +409,10 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
             line("polyline", r, "(stroke (width 0) (type dash) (color 0 0 0 0))");
             break;
         case OBJ_LABEL: {
-            const std::string name = counted(r + LABEL_TEXT, LABEL_TEXT_MAX);
+            std::string name = counted(r + LABEL_TEXT, LABEL_TEXT_MAX);
             if (name.empty()) break;
+            // A label on a bus names the bus; KiCad writes its range D[0..3].
+            if (!on_wire(x, y) && on(buses, x, y)) name = kicad_bus_name(name);
             const bool vertical = (rec_flags(r) & F_VERT) != 0;
             const std::string at = at_page(x, y) + (vertical ? " 90" : " 0");
             if (global_names.count(name)) {

@@ -58,6 +58,10 @@ struct KicadPoint {
 };
 KicadPoint kicad_symbol_origin(uint8_t orient, int body_x, int body_y);
 
+// A bus's name as KiCad writes a range: "D[0:3]" becomes "D[0..3]"; other
+// names stay.
+std::string kicad_bus_name(const std::string& name);
+
 // The shape of a global label for a tag's frame shape 0..3: both ends
 // square "passive", left end pointed "input", right end pointed "output",
 // both pointed "bidirectional".
