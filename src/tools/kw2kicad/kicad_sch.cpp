@@ -286,6 +286,15 @@ KicadOrientation kicad_orientation(uint8_t orient) {
     return {(4 - turns) % 4 * 90, mirror};
 }
 
+const char* kicad_field_justify(uint8_t orient) {
+    // KiCad turns and mirrors a field's box with its symbol: the box that
+    // comes out extending right and up from the point is, before that,
+    // the one of these.
+    static constexpr const char* JUSTIFY[8] = {"left bottom", "left bottom", "right top", "right top",
+                                               "right bottom", "right bottom", "left top", "left top"};
+    return JUSTIFY[orient & (PART_ORIENT_TURNS | PART_ORIENT_MIRROR)];
+}
+
 std::string kicad_bus_name(const std::string& name) {
     const size_t open = name.find('['), colon = name.find(':', open), close = name.find(']', colon);
     if (open == std::string::npos || colon == std::string::npos || close != name.size() - 1) return name;
@@ -492,6 +501,7 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
             // Texts stay horizontal: on a turned symbol KiCad turns a field
             // with it unless the field is turned the other way.
             const std::string field_angle = (o.angle % 180) ? " 90" : " 0";
+            const char* justify = kicad_field_justify(r[PART_ORIENT]);
             const std::string vat = at_page(x + rd16s(r + PART_VALUE_DX), y + rd16s(r + PART_VALUE_DY)) + field_angle;
             const std::string rat = at_page(x + rd16s(r + PART_REF_DX), y + rd16s(r + PART_REF_DY)) + field_angle;
             const KicadPoint origin = kicad_symbol_origin(r[PART_ORIENT], def.x, def.y);
@@ -499,8 +509,8 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
                     std::to_string(o.angle) +
                     ")" + (o.mirror ? " (mirror y)" : "") + " (unit " + std::to_string(unit) + ")" +
                     (f.convert == 2 ? " (convert 2)" : "") + " (in_bom yes) (on_board yes)\n    (uuid " + uuid +
-                    ")\n    " + property("Reference", ref, 0, rat, !listed, "left bottom") + "\n    " +
-                    property("Value", kicad_utf8(value), 1, vat, false, "left bottom") + "\n    " +
+                    ")\n    " + property("Reference", ref, 0, rat, !listed, justify) + "\n    " +
+                    property("Value", kicad_utf8(value), 1, vat, false, justify) + "\n    " +
                     property("Footprint", "", 2, at_page(x, y) + " 0", true) + "\n    " +
                     property("Datasheet", "", 3, at_page(x, y) + " 0", true) + ")\n";
             instances += "    (path " + quoted("/" + uuid) + " (reference " + quoted(ref) + ") (unit " +

@@ -58,6 +58,11 @@ struct KicadPoint {
 };
 KicadPoint kicad_symbol_origin(uint8_t orient, int body_x, int body_y);
 
+// The justification of a placed part's value and reference fields that
+// KiCad shows as text starting at the point and reading to the right, as the
+// editor shows them in every orientation.
+const char* kicad_field_justify(uint8_t orient);
+
 // A bus's name as KiCad writes a range: "D[0:3]" becomes "D[0..3]"; other
 // names stay.
 std::string kicad_bus_name(const std::string& name);
