@@ -26,7 +26,7 @@ namespace {
 using namespace drawing_fixture;
 namespace fs = std::filesystem;
 
-// A netlist as sets: components "ref=value", nets name -> "ref:pin" nodes
+// A netlist as sets: components "ref=value lib:part", nets name -> "ref:pin" nodes
 // (with the pin's function, its name, when it has one).
 struct Netlist {
     std::set<std::string> components;
@@ -36,9 +36,10 @@ struct Netlist {
 
 Netlist parse(const std::string& text) {
     Netlist n;
-    const std::regex comp(R"re(\(comp \(ref "([^"]*)"\)\s*\(value "([^"]*)"\))re");
+    const std::regex comp(
+        R"re(\(comp \(ref "([^"]*)"\)\s*\(value "([^"]*)"\)\s*\(libsource \(lib "([^"]*)"\) \(part "([^"]*)"\))re");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), comp); it != std::sregex_iterator(); ++it)
-        n.components.insert((*it)[1].str() + "=" + (*it)[2].str());
+        n.components.insert((*it)[1].str() + "=" + (*it)[2].str() + " " + (*it)[3].str() + ":" + (*it)[4].str());
     const size_t nets = text.find("(nets");
     if (nets == std::string::npos) return n;
     const std::regex item(
@@ -86,6 +87,7 @@ void expect_same_nets(const TempDir& dir, const std::string& what) {
     const Netlist kicad = parse(read_text(dir.path / "T.net"));
     const Netlist ours = parse(read_text(dir.path / "T.KWNET"));
     EXPECT_FALSE(kicad.nets.empty()) << what;
+    EXPECT_FALSE(kicad.components.empty()) << what;
     EXPECT_EQ(kicad, ours) << what << "\nKiCad:\n" << dump(kicad) << "kwnet:\n" << dump(ours);
 }
 
@@ -219,6 +221,13 @@ TEST(Kicad, EveryObjectKindAndOrientation) {
         d.push_back(wire(lower_x, y + 10, left ? lower_x + 30 : lower_x - 30, y + 10));
         d.push_back(label(left ? lower_x + 10 : lower_x - 20, y + 10, "D" + std::to_string(k)));
     }
+    // A tag and a label named as the power symbol's net join it.
+    d.push_back(part("R", 900, 400, "R5", "5K"));
+    d.push_back(wire(910, 390, 950, 390));
+    d.push_back(tag(950, 390, "+5V"));
+    d.push_back(part("R", 900, 500, "R6", "6K"));
+    d.push_back(wire(910, 490, 950, 490));
+    d.push_back(label(930, 490, "+5V"));
     d.push_back(part("R", 700, 400, "R4", "4K"));
     d.push_back(wire(670, 390, 640, 390));
     d.push_back(label(645, 390, "D1"));

@@ -133,6 +133,7 @@ struct UnionFind {
 // A placed symbol and what the netlist needs of it.
 struct Symbol {
     std::string ref, value, name, library;
+    std::string form;  // the name of the part's first form (name without the "I" of its other form)
     Point at;
     uint8_t device = 0;
     bool power = false;   // reference prefix "-": names a net, is not listed
@@ -248,6 +249,12 @@ struct Builder {
         char name[PART_FILE_NAME_SIZE] = {};
         library_part_name(r, name);
         s.name = name;
+        // The other form of a part is its name with a trailing "I"; the one
+        // with the "I" is the second form, drawn in the first's symbol.
+        s.form = s.name;
+        int16_t aslot = 0, aindex = 0;
+        if (!s.name.empty() && s.name.back() == 'I' && part_alternate_form(r, &aslot, &aindex) == 0)
+            s.form = library_name_table(aslot)[aindex];
         s.library = library_slot_name[slot];
         s.at = p;
         s.device = r[PART_DEVICE];
@@ -594,6 +601,7 @@ void net_build(Netlist& out) {
             p.ref = s.ref;
             p.value = s.value;
             p.name = s.name;
+            p.form = s.form;
             p.library = s.library;
             p.first_record = s.record;
             out.parts.push_back(std::move(p));

@@ -49,6 +49,7 @@ struct NetPart {
     std::string ref;
     std::string value;
     std::string name;     // library part name
+    std::string form;     // the name of its first form: name without the "I" of an other form
     std::string library;  // slot name of its library
     uint32_t first_record = 0;  // store index of its first symbol
     // Pins of the package in pin-number order, each with the net it is on

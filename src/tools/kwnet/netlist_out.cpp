@@ -171,7 +171,7 @@ std::string net_format_kicad(const Netlist& n, const std::string& source) {
         char stamp[16];
         std::snprintf(stamp, sizeof stamp, "%08X", p.first_record + 1);
         out += "\n    (comp (ref " + quoted(p.ref) + ")\n      (value " + quoted(p.value) + ")\n" +
-               "      (libsource (lib " + quoted(p.library) + ") (part " + quoted(p.name) +
+               "      (libsource (lib " + quoted(p.library) + ") (part " + quoted(p.form) +
                ") (description \"\"))\n      (sheetpath (names \"/\") (tstamps \"/\"))\n      (tstamps " + stamp + "))";
     }
     // Nets as KiCad names them: a name of labels alone on the sheet "/",
