@@ -2,15 +2,14 @@
 # Installs the Debian packages a build needs, when missing. The argument
 # names the set:
 #   run   building and running the programs (compiler, CMake, SDL2, libpng,
-#         the 16-dot font)
+#         zlib, the 16-dot font)
 #   test  everything: the above, and what the tests, benchmarks and fuzz
 #         targets need (the default)
 set -e
-RUN_PKGS="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcairo2-dev \
-unifont"
+RUN_PKGS="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev unifont"
 TEST_PKGS="$RUN_PKGS clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
 xvfb xauth xdotool x11-utils imagemagick libx11-dev python3 \
-poppler-utils man-db groff-base ngspice kicad"
+poppler-utils man-db groff-base ngspice chromium librsvg2-bin kicad"
 case "${1:-test}" in
   run) PKGS=$RUN_PKGS ;;
   test) PKGS=$TEST_PKGS ;;
