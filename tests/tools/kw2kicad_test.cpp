@@ -52,10 +52,12 @@ TEST(Kw2kicad, LengthsTagShapesAndPaper) {
     const std::pair<long, const char*> lengths[] = {
         {0, "0"}, {KICAD_DOT, "0.127"}, {10 * KICAD_DOT, "1.27"}, {-KICAD_DOT / 2, "-0.0635"}, {100 * KICAD_DOT, "12.7"}};
     for (const auto& [units, text] : lengths) EXPECT_EQ(kicad_mm(units), text) << units;
-    EXPECT_STREQ(kicad_tag_shape(0), "passive");
-    EXPECT_STREQ(kicad_tag_shape(1), "input");
-    EXPECT_STREQ(kicad_tag_shape(2), "output");
-    EXPECT_STREQ(kicad_tag_shape(3), "bidirectional");
+    // Tag shapes: the end pointed towards the wire makes an input.
+    const char* const shapes[2][4] = {{"passive", "input", "output", "bidirectional"},
+                                      {"passive", "output", "input", "bidirectional"}};
+    for (int at_right = 0; at_right < 2; ++at_right)
+        for (int shape = 0; shape < 4; ++shape)
+            EXPECT_STREQ(kicad_tag_shape(shape, at_right), shapes[at_right][shape]) << shape << " " << at_right;
     for (const auto& [name, bus] : {std::pair{"D[0:3]", "D[0..3]"}, {"A[10:15]", "A[10..15]"}, {"D[0:3", "D[0:3"},
                                     {"D[a:3]", "D[a:3]"}, {"DATA", "DATA"}, {"X[:1]", "X[:1]"}})
         EXPECT_EQ(kicad_bus_name(name), bus) << name;

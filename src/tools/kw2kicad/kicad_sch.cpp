@@ -320,9 +320,12 @@ KicadPoint kicad_symbol_origin(uint8_t orient, int body_x, int body_y) {
     return {-max_x, -max_y};
 }
 
-const char* kicad_tag_shape(int shape) {
-    static constexpr const char* SHAPES[4] = {"passive", "input", "output", "bidirectional"};
-    return SHAPES[shape & 3];
+const char* kicad_tag_shape(int shape, bool at_right) {
+    // Left end pointed, right end pointed, as KiCad reads them from a point
+    // at the left end; from the right end the two change places.
+    static constexpr const char* SHAPES[2][4] = {{"passive", "input", "output", "bidirectional"},
+                                                 {"passive", "output", "input", "bidirectional"}};
+    return SHAPES[at_right ? 1 : 0][shape & 3];
 }
 
 const char* kicad_paper(int sheet_code) {
@@ -429,8 +432,10 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
                         ") (effects " + small_font() + " (justify left)) (uuid " + ids.next() + ")\n    " +
                         property("Intersheet References", "${INTERSHEET_REFS}", 0, at, true) + ")\n";
             } else {
+                // A vertical label reads upwards to its anchor, its top.
                 body += "  (label " + quoted(kicad_utf8(name)) + " (at " + at + ") (effects " + small_font() +
-                        " (justify left bottom)) (uuid " + ids.next() + "))\n";
+                        (vertical ? " (justify right bottom)" : " (justify left bottom)") + ") (uuid " + ids.next() +
+                        "))\n";
             }
             break;
         }
@@ -446,7 +451,7 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
                 if (at_right ? !on_right : (on_right && !on_left)) continue;
                 const std::string at = at_page(at_right ? right : x, y) + (at_right ? " 180" : " 0");
                 body += "  (global_label " + quoted(kicad_utf8(name)) + " (shape " +
-                        kicad_tag_shape(rec_flags(r) & F_KIND) + ") (at " + at + ") (effects " + small_font() +
+                        kicad_tag_shape(rec_flags(r) & F_KIND, at_right) + ") (at " + at + ") (effects " + small_font() +
                         (at_right ? " (justify right)" : " (justify left)") + ") (uuid " + ids.next() + ")\n    " +
                         property("Intersheet References", "${INTERSHEET_REFS}", 0, at, true) + ")\n";
             }

@@ -23,7 +23,7 @@
 //     local labels at their anchor, except a label whose name a tag or a
 //     power symbol also carries (one net here; local and global names are
 //     two nets in KiCad), which is a global label; tags are global labels
-//     at the end of the frame that touches a wire; comments are texts, dash
+//     at each end of the frame that touches a wire; comments are texts, dash
 //     lines dashed graphic lines.
 #pragma once
 
@@ -67,10 +67,11 @@ const char* kicad_field_justify(uint8_t orient);
 // names stay.
 std::string kicad_bus_name(const std::string& name);
 
-// The shape of a global label for a tag's frame shape 0..3: both ends
-// square "passive", left end pointed "input", right end pointed "output",
-// both pointed "bidirectional".
-const char* kicad_tag_shape(int shape);
+// The shape of a global label for a tag's frame shape 0..3, the label
+// standing at the frame's left end (at_right false) or right end: both ends
+// square "passive", both pointed "bidirectional"; the end at the label's
+// point pointed (towards the wire) "input", the other end pointed "output".
+const char* kicad_tag_shape(int shape, bool at_right);
 
 // KiCad's paper for a sheet size code 0..4: the smallest ISO size that holds
 // the sheet with its margin ("A5", "A4", "A3"); other codes as code 2.
