@@ -7,8 +7,7 @@ inline constexpr CliOption KW2KICAD_OPTIONS[] = {{"--lib", true}, {"--library", 
 
 inline const CliProgram KW2KICAD_CLI = {
     "kw2kicad",
-    "kw2kicad DRAWING.KW2 [--lib NAME]... [-o OUT.kicad_sch]\n"
-    "       kw2kicad --library NAME.LIB [-o NAME.kicad_sym]",
+    "kw2kicad DRAWING.KW2 [--lib NAME]... [-o OUT.kicad_sch] | --library NAME.LIB [-o NAME.kicad_sym]",
     "Writes a drawing as a KiCad 6 schematic, with every symbol it uses in it,\n"
     "or a part library as a KiCad symbol library. A drawing is read with the\n"
     "libraries of the LIB lines of KW.CFG, found as the editor finds it (the\n"
