@@ -155,6 +155,23 @@ TEST(Kw2kicad, PowerSymbolsUnitsDeMorganAndNames) {
     EXPECT_EQ(sch.find("parts:GATEI"), std::string::npos);
 }
 
+// The page follows the drawing's sheet size, or KW.CFG's SHEET for a file
+// whose header gives none, as the editor then keeps its own.
+TEST(Kw2kicad, PaperFromTheDrawingOrKwCfg) {
+    Sheet sheet;
+    sheet.dir.write("KW.CFG", "lib parts\nSHEET 0\n");
+    for (const auto& [code, paper] : {std::pair{4, "A3"}, {2, "A4"}, {7, "A5"}}) {
+        std::string bytes = drawing({wire(10, 10, 50, 10)});
+        bytes[34] = char(code);
+        sheet.dir.write("T.KW2", bytes);
+        auto r = tools_test::run_tool("kw2kicad", "T", sheet.dir);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto sch = sheet.dir.read("T.kicad_sch");
+        EXPECT_NE(std::string(sch.begin(), sch.end()).find(std::string("(paper \"") + paper + "\")"), std::string::npos)
+            << code;
+    }
+}
+
 TEST(Kw2kicad, BalancedExpressions) {
     const std::pair<const char*, bool> cases[] = {
         {"(a (b \"c)\"))", true}, {"(a \"\\\"(\")", true}, {"(a (b)", false},

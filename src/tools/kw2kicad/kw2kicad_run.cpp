@@ -29,11 +29,12 @@ std::size_t read_file(void* ctx, uint8_t* dest, std::size_t n) {
 }
 
 // The LIB lines of KW.CFG, loaded as the editor loads them at start-up, then
-// the --lib libraries as further LIB lines. A library that cannot be loaded
-// ends the reading as it ends the editor's start-up.
-int load_libraries(const char* argv0, const std::vector<std::string>& more) {
+// the --lib libraries as further LIB lines; *sheet gets its SHEET setting.
+// A library that cannot be loaded ends the reading as it ends the editor's
+// start-up.
+int load_libraries(const char* argv0, const std::vector<std::string>& more, int* sheet) {
     bool found = false;
-    if (config_load_libraries(argv0, &found, nullptr) != 0) {
+    if (config_load_libraries(argv0, &found, nullptr, sheet) != 0) {
         say("Error. KW.CFG");
         return -1;
     }
@@ -119,11 +120,14 @@ int kw2kicad_main(int argc, char** argv) {
         text = kicad_symbol_library(0);
         target = !out_path.empty() ? out_path : dos_replace_extension(library, SYMBOL_LIB_EXT);
     } else {
-        if (load_libraries(argc > 0 ? argv[0] : nullptr, more) != 0) return KW2KICAD_FILE_ERROR;
+        // The drawing's sheet size, or the one of KW.CFG for a file that
+        // gives none, as the editor keeps its own then.
+        int configured = SHEET;
+        if (load_libraries(argc > 0 ? argv[0] : nullptr, more, &configured) != 0) return KW2KICAD_FILE_ERROR;
         const std::string path = dos_upper(dos_default_extension(drawing, DATAFILE_EXT));
         int sheet = -1;
         if (read_drawing(path, &sheet) != 0) return KW2KICAD_FILE_ERROR;
-        text = kicad_schematic(sheet < 0 ? SHEET : sheet, base_name(path));
+        text = kicad_schematic(sheet < 0 ? configured : sheet, base_name(path));
         target = !out_path.empty() ? out_path : dos_replace_extension(drawing, SCHEMATIC_EXT);
     }
     return write_output(target, text) == 0 ? KW2KICAD_OK : KW2KICAD_FILE_ERROR;
