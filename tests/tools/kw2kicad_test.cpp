@@ -4,7 +4,10 @@
 // tests/kicad.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -13,7 +16,9 @@
 #include "library/library.h"
 #include "model/store.h"
 #include "drawing_fixture.h"
+#include "machine/safe_file.h"
 #include "tools/kw2kicad/kicad_sch.h"
+#include "tools/kw2kicad/kw2kicad.h"
 #include "tools_util.h"
 
 namespace {
@@ -170,6 +175,37 @@ TEST(Kw2kicad, PaperFromTheDrawingOrKwCfg) {
         EXPECT_NE(std::string(sch.begin(), sch.end()).find(std::string("(paper \"") + paper + "\")"), std::string::npos)
             << code;
     }
+}
+
+// A disk that fills up half way through the schematic: the file it was to
+// replace stays as it was, and nothing else is left in the directory.
+TEST(Kw2kicad, AFailedWriteLeavesNothing) {
+    Sheet sheet;
+    sheet.dir.write("T.KW2", drawing({part("R", 100, 100, "R1"), wire(110, 90, 150, 90)}));
+    sheet.dir.write("OLD.kicad_sch", "old");
+    const auto before = std::filesystem::current_path();
+    ASSERT_EQ(::chdir(sheet.dir.path.c_str()), 0);
+    static std::size_t room;
+    room = 1000;
+    safe_file_set_writer([](const void* data, std::size_t n, std::FILE* f) -> std::size_t {
+        const std::size_t take = std::min(n, room);
+        room -= take;
+        return std::fwrite(data, 1, take, f);
+    });
+    char* argv[] = {const_cast<char*>("kw2kicad"), const_cast<char*>("T"), const_cast<char*>("-o"),
+                    const_cast<char*>("OLD.kicad_sch"), nullptr};
+    const int status = kw2kicad_main(4, argv);
+    safe_file_set_writer(nullptr);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(status, KW2KICAD_FILE_ERROR);
+    const auto old = sheet.dir.read("OLD.kicad_sch");
+    EXPECT_EQ(std::string(old.begin(), old.end()), "old");
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(sheet.dir.path)) files.push_back(e.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"KW.CFG", "OLD.kicad_sch", "PARTS.LIB", "T.KW2"}));
+    store_clear();
+    library_clear_all();
 }
 
 TEST(Kw2kicad, BalancedExpressions) {
