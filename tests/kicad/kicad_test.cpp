@@ -231,16 +231,8 @@ TEST(Kicad, EveryObjectKindAndOrientation) {
     d.push_back(part("R", 700, 400, "R4", "4K"));
     d.push_back(wire(670, 390, 640, 390));
     d.push_back(label(645, 390, "D1"));
-    Record cmt(SIZE_COMMENT_BASE + 4, 0);
-    cmt[REC_TYPE] = OBJ_COMMENT;
-    wr16(&cmt[REC_X], 100);
-    wr16(&cmt[REC_Y], 600);
-    wr16(&cmt[CMT_LENGTH], SIZE_COMMENT_BASE + 4);
-    cmt[CMT_FONT] = CMT_FONT_LARGE;
-    cmt[CMT_TEXT] = 4;
-    std::memcpy(&cmt[CMT_TEXT + 1], "\x93\xfa\x96\x7b", 4);
-    d.push_back(cmt);
-    d.push_back(line(OBJ_DASHLINE, 100, 620, 300, 680));
+    d.push_back(rec_comment(100, 600, "\x93\xfa\x96\x7b"));  // two Shift JIS characters, large
+    d.push_back(rec_line(OBJ_DASHLINE, 0, 100, 620, 300, 680));
     library_clear_all();
     sheet.dir.write("T.KW2", drawing(d));
     expect_same_nets(sheet.dir, "every kind");

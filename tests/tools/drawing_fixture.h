@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/records.h"
 #include "base/records.h"
 #include "files/datafile_format.h"
 #include "tools_util.h"
@@ -61,58 +62,19 @@ L1 A12 -
 #DEFEND
 )";
 
-using Record = std::vector<uint8_t>;
+using Record = Bytes;
 
-inline Record line(uint8_t type, int x1, int y1, int x2, int y2) {
-    Record r(SIZE_LINE, 0);
-    r[REC_TYPE] = type;
-    wr16(&r[REC_X], x1);
-    wr16(&r[REC_Y], y1);
-    wr16(&r[LINE_X2], x2);
-    wr16(&r[LINE_Y2], y2);
-    return r;
-}
-inline Record wire(int x1, int y1, int x2, int y2) { return line(OBJ_WIRE, x1, y1, x2, y2); }
-inline Record bus(int x1, int y1, int x2, int y2) { return line(OBJ_BUS, x1, y1, x2, y2); }
-
-inline Record point(uint8_t type, int x, int y, uint8_t flags = 0) {
-    Record r(SIZE_JUNCTION, 0);
-    r[REC_TYPE] = type;
-    r[REC_FLAGS] = flags;
-    wr16(&r[REC_X], x);
-    wr16(&r[REC_Y], y);
-    return r;
-}
-inline Record junction(int x, int y) { return point(OBJ_JUNCTION, x, y); }
-inline Record entry(int x, int y, uint8_t kind) { return point(OBJ_ENTRY, x, y, kind); }
-
-inline Record text(uint8_t type, int x, int y, const std::string& s) {
-    Record r(SIZE_LABEL, 0);
-    r[REC_TYPE] = type;
-    wr16(&r[REC_X], x);
-    wr16(&r[REC_Y], y);
-    r[LABEL_TEXT] = uint8_t(s.size());
-    std::memcpy(&r[LABEL_TEXT + 1], s.data(), s.size());
-    return r;
-}
-inline Record label(int x, int y, const std::string& s) { return text(OBJ_LABEL, x, y, s); }
-inline Record tag(int x, int y, const std::string& s) { return text(OBJ_TAG, x, y, s); }
+inline Record wire(int x1, int y1, int x2, int y2) { return rec_line(OBJ_WIRE, 0, x1, y1, x2, y2); }
+inline Record bus(int x1, int y1, int x2, int y2) { return rec_line(OBJ_BUS, 0, x1, y1, x2, y2); }
+inline Record junction(int x, int y) { return rec_point(OBJ_JUNCTION, 0, x, y); }
+inline Record entry(int x, int y, uint8_t kind) { return rec_point(OBJ_ENTRY, kind, x, y); }
+inline Record label(int x, int y, const std::string& s) { return rec_text(OBJ_LABEL, 0, x, y, s); }
+inline Record tag(int x, int y, const std::string& s) { return rec_text(OBJ_TAG, 0, x, y, s); }
 
 // A part as the data file holds it: its name in place of the rectangles.
 inline Record part(const std::string& name, int x, int y, const std::string& ref, const std::string& value = "V",
-            int orient = 0, int device = 0) {
-    Record r(SIZE_PART, 0);
-    r[REC_TYPE] = OBJ_PART;
-    wr16(&r[REC_X], x);
-    wr16(&r[REC_Y], y);
-    r[PART_ORIENT] = uint8_t(orient);
-    r[PART_DEVICE] = uint8_t(device);
-    r[PART_VALUE] = uint8_t(value.size());
-    std::memcpy(&r[PART_VALUE + 1], value.data(), value.size());
-    r[PART_REF] = uint8_t(ref.size());
-    std::memcpy(&r[PART_REF + 1], ref.data(), ref.size());
-    std::memcpy(&r[PART_FILE_NAME], name.data(), name.size());
-    return r;
+                   int orient = 0, int device = 0) {
+    return rec_part_file(x, y, name, value, ref, uint8_t(device), uint8_t(orient));
 }
 
 // The drawing's bytes through the data file's writer.

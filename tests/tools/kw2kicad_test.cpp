@@ -133,13 +133,7 @@ TEST(Kw2kicad, PowerSymbolsUnitsDeMorganAndNames) {
     lib.add(tag(70, 90, "OUT"));             // its right end (110, 90) lies on the wire
     lib.add(label(120, 90, "OUT"));          // the tag's name: a global label
     lib.add(label(130, 90, "SIG"));
-    Record cmt(SIZE_COMMENT_BASE + 4, 0);
-    cmt[REC_TYPE] = OBJ_COMMENT;
-    wr16(&cmt[CMT_LENGTH], SIZE_COMMENT_BASE + 4);
-    cmt[CMT_FONT] = CMT_FONT_LARGE;
-    cmt[CMT_TEXT] = 4;
-    std::memcpy(&cmt[CMT_TEXT + 1], "\x93\xfa\x96\x7b", 4);  // "日本" in Shift JIS
-    lib.add(cmt);
+    lib.add(rec_comment(100, 300, "\x93\xfa\x96\x7b"));  // "日本" in Shift JIS, large
     const std::string sch = kicad_schematic(2, "T");
     ASSERT_TRUE(kicad_sexpr_balanced(sch));
     for (const char* want : {

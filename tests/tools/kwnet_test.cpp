@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/records.h"
 #include "base/records.h"
 #include "files/datafile_format.h"
 #include "tools/kwnet/netlist.h"
