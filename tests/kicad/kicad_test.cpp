@@ -68,12 +68,19 @@ std::string read_text(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs the eeschema driver under its own virtual X server.
+// Runs the eeschema driver under its own virtual X server; its status.
 int eeschema(const TempDir& dir, const std::string& args) {
     const std::string cmd = "cd '" + dir.path.string() + "' && timeout -k 5 150 xvfb-run -a -s '-screen 0 1280x1024x24' '" +
                             std::string(KW_SOURCE_DIR) + "/tests/kicad/eeschema_run.sh' " + args +
                             " >eeschema.out 2>&1 </dev/null";
-    return std::system(cmd.c_str());
+    int rc = -1;
+    // xvfb-run -a can lose the race for a display number to another server
+    // starting at the same moment; one more try then.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        rc = std::system(cmd.c_str());
+        if (read_text(dir.path / "eeschema.out").find("xvfb-run: error") == std::string::npos) break;
+    }
+    return rc;
 }
 
 // Converts T.KW2 in dir, has KiCad write its netlist and compares it with
