@@ -170,3 +170,23 @@ int datafile_load_records(DataSource source, const DataOffset* offset, const Dat
         if (!stored) return RESULT_STORE_REFUSED;
     }
 }
+
+int datafile_load_store(DataSource source, DataNotFound not_found, void* ctx, int* sheet) {
+    store_clear();
+    if (sheet) *sheet = -1;
+    struct Wanted {
+        DataNotFound not_found;
+        void* ctx;
+        int* sheet;
+    } wanted{not_found, ctx, sheet};
+    DataLoadCalls calls;
+    calls.ctx = &wanted;
+    if (sheet) calls.sheet = [](void* w, int code) { *static_cast<Wanted*>(w)->sheet = code; };
+    if (not_found) {
+        calls.part_missing = [](void* w, const char* name) {
+            const Wanted& x = *static_cast<Wanted*>(w);
+            x.not_found(x.ctx, name);
+        };
+    }
+    return datafile_load_records(source, nullptr, calls);
+}

@@ -129,3 +129,12 @@ struct DataLoadCalls {
 // stops with what datafile_read_next refused, or RESULT_STORE_REFUSED.
 // Records read before a stop stay in the store.
 int datafile_load_records(DataSource source, const DataOffset* offset, const DataLoadCalls& calls);
+
+// Reads a whole drawing from source into the store, which it empties first:
+// Load without the screen, for the tools. A part that no loaded library
+// holds is left out, its name passed to not_found (when given). *sheet,
+// when given, gets the sheet size code of the file's first header (-1 when
+// it gives none). Returns 0, or RESULT_READ_FAILED, RESULT_MALFORMED or
+// RESULT_STORE_REFUSED; the records read before an error stay in the store.
+using DataNotFound = void (*)(void* ctx, const char* part_name);
+int datafile_load_store(DataSource source, DataNotFound not_found, void* ctx, int* sheet = nullptr);

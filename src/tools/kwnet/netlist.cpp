@@ -134,6 +134,7 @@ struct UnionFind {
 // A placed symbol and what the netlist needs of it.
 struct Symbol {
     std::string ref, value, name, library;
+    std::string form;  // the name of the part's first form (name without the "I" of its other form)
     Point at;
     uint8_t device = 0;
     bool power = false;   // reference prefix "-": names a net, is not listed
@@ -145,16 +146,9 @@ struct Pin {
     Point at;
     uint16_t word = 0;
     uint32_t symbol = 0;
-    std::string name;  // without overbars
+    std::string name;      // without overbars
+    std::string function;  // as KiCad writes it, overbars as ~{...}
 };
-
-// A pin name as text: the characters without their overbar bit.
-std::string pin_name_text(const uint8_t* counted) {
-    std::string s;
-    if (!counted) return s;
-    for (int k = 1; k <= counted[0]; ++k) s += char(counted[k] & 0x7F);
-    return s;
-}
 
 struct NameMark {
     uint32_t node;
@@ -256,6 +250,12 @@ struct Builder {
         char name[PART_FILE_NAME_SIZE] = {};
         library_part_name(r, name);
         s.name = name;
+        // The other form of a part is its name with a trailing "I"; the one
+        // with the "I" is the second form, drawn in the first's symbol.
+        s.form = s.name;
+        int16_t aslot = 0, aindex = 0;
+        if (!s.name.empty() && s.name.back() == 'I' && part_alternate_form(r, &aslot, &aindex) == 0)
+            s.form = library_name_table(aslot)[aindex];
         s.library = library_slot_name[slot];
         s.at = p;
         s.device = r[PART_DEVICE];
@@ -268,7 +268,8 @@ struct Builder {
         for (int i = 0; i < n; ++i) {
             const uint8_t* e = pin_table + i * PIN_ENTRY_SIZE;
             pins.push_back({{rd16s(e + PIN_TAB_X), rd16s(e + PIN_TAB_Y)}, rd16(e + PIN_TAB_NUMBER), id,
-                            pin_name_text(pin_entry_name(e))});
+                            lib_pin_name_text(pin_entry_name(e), "", ""),
+                            lib_pin_name_text(pin_entry_name(e), "~{", "}")});
         }
     }
 
@@ -286,6 +287,7 @@ struct Builder {
     };
     std::vector<BusWire> bus_wires;   // wires that an entry puts on a bus
     std::vector<NameMark> marks;      // names given to nodes, in the order found
+    std::set<std::string> global_names;  // names that tags and power symbols give: global on a KiCad sheet
     std::vector<std::string> pin_text;
     std::vector<int64_t> first_mark;  // per net root: its first name mark, or -1
     std::vector<std::vector<uint32_t>> members;  // per net root: its pins
@@ -445,9 +447,14 @@ void Builder::name_nodes() {
         if (bus_grid->first_through(t.a) >= 0 || (t.tag && bus_grid->first_through(t.b) >= 0)) continue;
         warn(t.a, std::string(t.tag ? "tag \"" : "label \"") + t.name + "\" touches no wire");
     }
+    for (const auto& t : texts)
+        if (t.tag) global_names.insert(t.name);
     for (uint32_t i = 0; i < P; ++i) {
         const Symbol& s = symbols[pins[i].symbol];
-        if (s.power && !s.value.empty()) marks.push_back({W + i, s.value, pins[i].at});
+        if (s.power && !s.value.empty()) {
+            marks.push_back({W + i, s.value, pins[i].at});
+            global_names.insert(s.value);
+        }
     }
     std::map<std::string, uint32_t> by_name;
     for (const NameMark& m : marks) {
@@ -544,8 +551,10 @@ void Builder::list_nets(std::vector<Net>& nets) {
         Net net;
         net.name = root_name[r];
         net.named = first_mark[r] >= 0;
+        net.local = net.named && !global_names.count(net.name);
         for (uint32_t i : sorted_pins(members[r]))
-            net.pins.push_back({symbols[pins[i].symbol].ref, pin_text[i], pins[i].name, lib_pnum_hidden(pins[i].word)});
+            net.pins.push_back({symbols[pins[i].symbol].ref, pin_text[i], pins[i].name, lib_pnum_hidden(pins[i].word),
+                                pins[i].function});
         nets.push_back(std::move(net));
     }
     std::stable_sort(nets.begin(), nets.end(),
@@ -570,6 +579,7 @@ void Builder::list_parts(std::vector<NetPart>& parts) {
         p.ref = s.ref;
         p.value = s.value;
         p.name = s.name;
+        p.form = s.form;
         p.library = s.library;
         p.first_record = s.record;
         parts.push_back(std::move(p));
@@ -582,7 +592,8 @@ void Builder::list_parts(std::vector<NetPart>& parts) {
     }
     for (size_t k = 0; k < parts.size(); ++k) {
         for (uint32_t i : sorted_pins(std::move(part_pins[k]))) {
-            parts[k].pins.push_back({parts[k].ref, pin_text[i], pins[i].name, lib_pnum_hidden(pins[i].word)});
+            parts[k].pins.push_back(
+                {parts[k].ref, pin_text[i], pins[i].name, lib_pnum_hidden(pins[i].word), pins[i].function});
             parts[k].pin_nets.push_back(root_name[nodes.find(W + i)]);
         }
     }
