@@ -8,14 +8,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "host/host_machine.h"
 #include "host/png_shot.h"
+#include "host/keymap.h"
 #include "host/sdl_keymap.h"
-#include "host/sjis.h"
 #include "host/window_icon.h"
 #include "machine/console.h"
 #include "machine/dos_chars.h"
@@ -150,9 +149,8 @@ std::string final_shot_path;
 // quit request is raised only together with that key: a program that saw
 // the request first would ask its question and take the key as the answer.
 bool close_key_due = false;
-// Bytes of an input method's text not yet in the keyboard buffer: one text
-// event can carry more double-byte characters than the buffer holds.
-std::deque<std::uint8_t> text_bytes;
+// An input method's text not yet in the keyboard buffer.
+TypedText text_bytes;
 // Modifiers as of the last key event handled (not SDL's current state).
 Uint16 key_mod = 0;
 bool close_shift = false;
@@ -268,23 +266,6 @@ void present(bool force) {
     S.SDL_RenderPresent(renderer);
 }
 
-void type_text(const char* utf8) {
-    std::string sjis;
-    sjis_from_utf8(utf8, sjis);  // characters without a code are left out
-    text_bytes.insert(text_bytes.end(), sjis.begin(), sjis.end());
-}
-
-// Moves waiting text bytes into the keyboard buffer as far as it has room.
-void feed_text() {
-    while (!text_bytes.empty()) {
-        std::uint8_t b = text_bytes.front();
-        KbdPair p{b, 0};
-        if (!host_machine().char_pair(static_cast<char>(b), 0, &p)) p = KbdPair{b, 0};
-        if (!host_machine().key_push(p.ch, p.scan)) return;
-        text_bytes.pop_front();
-    }
-}
-
 std::uint16_t button_bit(Uint8 b) {
     switch (b) {
         case SDL_BUTTON_LEFT: return MDRV_LEFT;
@@ -327,7 +308,7 @@ void handle(const SDL_Event& e) {
             break;
         }
         case SDL_TEXTINPUT:
-            if (sdl_text_allowed(key_mod)) type_text(e.text.text);
+            if (sdl_text_allowed(key_mod)) text_bytes.add(e.text.text);
             break;
         case SDL_MOUSEMOTION:
             if (grabbed) host_machine().mouse_add_mickeys(e.motion.xrel, e.motion.yrel);
@@ -374,13 +355,13 @@ bool must_wait_for_shift_read(const SDL_Event& e, HostPoll why) {
 int pump(HostPoll why) {
     int n = 0;
     SDL_Event e;
-    feed_text();
+    text_bytes.feed();
     S.SDL_PumpEvents();
     while (host_machine().key_count() == 0 && S.SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (must_wait_for_shift_read(e, why)) break;
         S.SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         handle(e);
-        feed_text();
+        text_bytes.feed();
         ++n;
     }
     return n;

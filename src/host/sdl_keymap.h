@@ -1,9 +1,5 @@
-// SDL keyboard events to enhanced-keyboard BIOS pairs and shift state.
-//
-// Printable characters arrive as SDL text input (layout and input method
-// applied) and are typed as characters; key-down events give the keys that
-// produce no text (Enter, Escape, arrows, function keys ...) and printable
-// keys pressed with Ctrl or Alt, which produce control codes or Alt codes.
+// SDL keyboard events to enhanced-keyboard BIOS pairs and shift state, by
+// the window hosts' rule (keymap.h).
 #pragma once
 
 #include <SDL.h>

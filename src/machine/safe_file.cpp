@@ -9,9 +9,11 @@
 
 namespace {
 SafeWriter writer = nullptr;
+void (*commit_hook)(const std::string&) = nullptr;
 }
 
 void safe_file_set_writer(SafeWriter w) { writer = w; }
+void safe_file_on_commit(void (*fn)(const std::string&)) { commit_hook = fn; }
 
 int safe_put(std::FILE* f, const void* data, std::size_t n) {
     if (dos_fault(DOS_CALL_WRITE)) return -106;
@@ -107,5 +109,6 @@ int SafeFile::commit() {
     if (target_mode >= 0) ::chmod(dos_resolve(temp).c_str(), static_cast<mode_t>(target_mode));
     if (dos_rename(temp, target) != 0) return -106;
     temp.clear();
+    if (commit_hook) commit_hook(dos_resolve(target));
     return 0;
 }

@@ -54,3 +54,7 @@ int safe_put(std::FILE* f, const void* data, std::size_t n);
 // bytes it wrote (fewer than n is a failed write); nullptr restores fwrite.
 using SafeWriter = std::size_t (*)(const void* data, std::size_t n, std::FILE* f);
 void safe_file_set_writer(SafeWriter writer);
+
+// Called, when set, with the target's name each time a file was moved into
+// place whole: the web page offers every such file as a download.
+void safe_file_on_commit(void (*fn)(const std::string& target));
