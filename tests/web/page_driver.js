@@ -5,11 +5,15 @@
 // page offered for download.
 //
 //   node page_driver.js --root DIR --page 'kwat.html?script=t/keys.txt'
-//        [--extra DIR] [--canvas OUT] [--downloads DIR --expect N]
-//        [--timeout SECONDS]
+//        [--extra DIR] [--keys 'z o Enter ArrowRight'] [--leave yes]
+//        [--canvas OUT] [--downloads DIR --expect N] [--timeout SECONDS]
 //
-// OUT gets "W H\n" and the canvas's RGBA bytes. Status 0 when everything
-// asked for came, 1 otherwise (the reason on stderr).
+// --keys types keys into the page as the user would (a character, or a
+// key's name as the browser has it), once the script has run out, and
+// waits until the editor is idle again. --leave then leaves the page and
+// prints "leave: asked" when the page asked whether to, else "leave: not
+// asked". OUT gets "W H\n" and the canvas's RGBA bytes. Status 0 when
+// everything asked for came, 1 otherwise (the reason on stderr).
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -140,6 +144,23 @@ async function main() {
     return r.result.value;
   };
   while (!(await evaluate("!!document.getElementById('script-done')"))) await sleep(100);
+  if (opts.keys) {
+    for (const k of opts.keys.split(/\s+/).filter(Boolean)) {
+      const ev = { key: k, code: k };
+      if (k.length === 1) {
+        ev.text = k;
+        ev.code = /[a-z]/i.test(k) ? 'Key' + k.toUpperCase() : /[0-9]/.test(k) ? 'Digit' + k : '';
+      }
+      await page('Input.dispatchKeyEvent', Object.assign({ type: 'keyDown' }, ev));
+      await page('Input.dispatchKeyEvent', Object.assign({ type: 'keyUp' }, ev, { text: undefined }));
+    }
+    // Idle: the editor waits for events, and has no more to take.
+    let calm = 0;
+    while (calm < 3) {
+      calm = (await evaluate('Module.kwIdle === true')) ? calm + 1 : 0;
+      await sleep(100);
+    }
+  }
   if (opts.canvas) {
     const shot = await evaluate(`(() => {
       const c = document.getElementById('canvas');
@@ -158,6 +179,17 @@ async function main() {
       fs.renameSync(path.join(opts.downloads, d.guid), path.join(opts.downloads, d.name));
     if (downloads.length !== opts.expect)
       fail('expected ' + opts.expect + ' downloads, the page offered ' + downloads.map((d) => d.name).join(', '));
+  }
+  if (opts.leave) {
+    let asked = false;
+    browser.listeners.push((msg) => {
+      if (msg.method === 'Page.javascriptDialogOpening' && msg.params.type === 'beforeunload') {
+        asked = true;
+        page('Page.handleJavaScriptDialog', { accept: true });
+      }
+    });
+    await page('Page.navigate', { url: 'about:blank' });
+    process.stdout.write('leave: ' + (asked ? 'asked' : 'not asked') + '\n');
   }
   clearTimeout(timer);
   await browser.close();

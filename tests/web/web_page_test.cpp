@@ -43,10 +43,13 @@ protected:
 
     // The page with query, its script keys served as t/keys.txt; the canvas
     // in canvas.raw, downloads (expect of them) in downloads/.
-    ChildRun page(const std::string& query, const std::string& keys, int expect = 0) {
+    // typed: keys the user types once the script has run out, after which
+    // the page is left (the driver says whether it asked first).
+    ChildRun page(const std::string& query, const std::string& keys, int expect = 0, const std::string& typed = "") {
         std::ofstream(served / "keys.txt") << keys << "\n";
         std::string cmd = "node '" KW_PAGE_DRIVER "' --root '" KW_WEB_PAGE "' --extra '" + served.string() +
                           "' --page '" + query + "' --canvas canvas.raw --timeout 120";
+        if (!typed.empty()) cmd += " --keys '" + typed + "' --leave yes";
         if (expect > 0) cmd += " --downloads downloads --expect " + std::to_string(expect);
         return run_in(dir.string(), cmd, 180);
     }
@@ -96,6 +99,31 @@ TEST_F(WebPage, TheCanvasIsTheHeadlessScreen) {
         ASSERT_EQ(h.status, 3) << h.err;  // the script ran out while the editor waited
         ChildRun p = page(std::string(c.program) + ".html?drawing=EXAMPLE.KW2&script=t/keys.txt", c.keys);
         ASSERT_EQ(p.status, 0) << p.err;
+        EXPECT_EQ(canvas_mismatches("final.png"), 0);
+    }
+}
+
+// The user's keys, through the browser's key events and the window's key
+// rule, do what the same keys do in a script; leaving the page with
+// unsaved data asks first, and only then.
+TEST_F(WebPage, TypedKeysEditAndUnsavedDataIsAskedAbout) {
+    struct Case {
+        const char* script;  // headless
+        const char* typed;   // into the page
+        const char* leave;
+    } cases[] = {
+        {"p w b Enter Right*3 Down*2 Enter Enter Esc Esc z o",
+         "p w b Enter ArrowRight ArrowRight ArrowRight ArrowDown ArrowDown Enter Enter Escape Escape z o",
+         "leave: asked"},
+        {"z o", "z o", "leave: not asked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ChildRun h = headless("kwat", c.script, "EXAMPLE.KW2");
+        ASSERT_EQ(h.status, 3) << h.err;
+        ChildRun p = page("kwat.html?drawing=EXAMPLE.KW2&script=t/keys.txt", "", 0, c.typed);
+        ASSERT_EQ(p.status, 0) << p.err;
+        EXPECT_EQ(p.out, std::string(c.leave) + "\n");
         EXPECT_EQ(canvas_mismatches("final.png"), 0);
     }
 }

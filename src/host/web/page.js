@@ -100,8 +100,11 @@
   fit();
 
   // ---- waiting for the browser's events ----
+  // kwIdle: the editor waits for input and has none left to take.
   var waker = null;
+  Module.kwIdle = false;
   Module.kwWait = function (ms) {
+    Module.kwIdle = ms !== 0;
     return new Promise(function (resolve) {
       var timer = null;
       var done = false;
@@ -110,6 +113,7 @@
         done = true;
         waker = null;
         if (timer !== null) clearTimeout(timer);
+        Module.kwIdle = false;
         resolve();
       };
       if (ms >= 0) timer = setTimeout(waker, ms);
