@@ -196,7 +196,9 @@ void draw_example() {
         point_record(OBJ_ENTRY, 0, entry_end);
         text_record(OBJ_LABEL, 0, at(jp[i].x + 40, jp[i].y), names[i - 1]);
     }
-    text_record(OBJ_LABEL, F_VERT, at(bus_x - 4, bus_top + 10), "D[0:3]");
+    // A vertical label hangs from its upper-right corner: that corner on the
+    // bus names the bus, the text running down beside it.
+    text_record(OBJ_LABEL, F_VERT, at(bus_x, bus_top + 10), "D[0:3]");
 
     // D0 leaves the bus at the top, runs under the oscillator and climbs to
     // the gate's second input.

@@ -91,3 +91,10 @@ std::string config_lib_path(const char* name, const std::string& cfg_dir) {
     if (!absolute && !cfg_dir.empty() && !dos_exists(path) && dos_exists(cfg_dir + path)) return cfg_dir + path;
     return path;
 }
+
+std::string config_lib_option_name(const char* arg) {
+    std::string name = arg ? arg : "";
+    const DosNameParts parts = dos_split_name(name);
+    if (dos_upper(parts.ext) == ".LIB") name.resize(name.size() - parts.ext.size());
+    return name;
+}

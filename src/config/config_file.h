@@ -46,3 +46,11 @@ void config_split_line(char* line, ConfigWords& out);
 // directory is taken from cfg_dir, the directory of the KW.CFG that names
 // it, when it is there.
 std::string config_lib_path(const char* name, const std::string& cfg_dir = "");
+
+// The name a LIB line would give for a library named on a command line
+// (--lib): a ".LIB" extension in any case is dropped, as LIB lines are
+// written without it, and everything else (a directory before the name, the
+// spelling) is kept, since files are found without regard to case. "print",
+// "PRINT.LIB" and "dir/Print.lib" give "print", "PRINT" and "dir/Print";
+// config_lib_path turns the result into the file to open.
+std::string config_lib_option_name(const char* arg);

@@ -106,6 +106,10 @@ int place_part(int slot, int index) {
         switch (ui_upper(key)) {
         case 'P': {
             if (cursor_x == last_x && cursor_y == last_y) break;
+            // The spot counts as used even when the store refuses the part,
+            // so that pressing again there does nothing in either case.
+            last_x = cursor_x;
+            last_y = cursor_y;
             const uint8_t* placed = store_append(rec);
             if (!placed) {
                 // A full store: the user must not believe the part was
@@ -114,8 +118,6 @@ int place_part(int slot, int index) {
                 macro_cancel();
                 break;
             }
-            last_x = cursor_x;
-            last_y = cursor_y;
             // The stored copy carries the rectangles drawing tests it by.
             draw_part(rec, DRAW_PREVIEW);
             draw_part(placed, DRAW_NORMAL);

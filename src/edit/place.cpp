@@ -50,7 +50,6 @@ uint8_t* place_confirm(const uint8_t* rec) {
     cursor_hide();
     draw_record(rec, DRAW_PREVIEW);
     uint8_t* copy = place_store(rec);
-    if (!copy) draw_record(rec, DRAW_PREVIEW);
     cursor_show();
     return copy;
 }
@@ -174,13 +173,9 @@ int line_run(uint8_t type) {
         cursor_hide();
         run.preview();
         // A first leg of zero length is passed over silently: the run turns
-        // at its own start point. A leg the store has no room for leaves the
-        // run where it was.
-        if (has_length(run.first) && !place_store(run.first)) {
-            run.preview();
-            cursor_show();
-            continue;
-        }
+        // at its own start point. A leg the store has no room for is not
+        // drawn, and the run turns at its corner all the same.
+        if (has_length(run.first)) place_store(run.first);
         run.sx = rec_x2(run.first);
         run.sy = rec_y2(run.first);
         run.horizontal_first = !run.horizontal_first;
@@ -202,10 +197,13 @@ int dash_segment(uint8_t type) {
         const int key = place_next_key(seg, LINE_X2);
         if (key < 0) return key;
         if (key != KEY_ENTER && key != 'E') continue;
-        if (!has_length(seg))
-            place_preview(seg);  // refused silently: back to the ready state
-        else if (!place_confirm(seg))
-            continue;
+        // A segment of zero length is refused silently; one the store has no
+        // room for is refused with a beep. Either way the command is back in
+        // its ready state.
+        if (has_length(seg))
+            place_confirm(seg);
+        else
+            place_preview(seg);
         show_free();
         return 0;
     }
@@ -247,11 +245,12 @@ int place_points(const char* title, uint8_t type, uint8_t flags) {
         if (key < 0) return key;
         if (key != KEY_ENTER && key != 'P') continue;
         if (cursor_x == last_x && cursor_y == last_y) continue;
-        if (place_confirm(rec)) {
-            last_x = cursor_x;
-            last_y = cursor_y;
-            place_preview(rec);
-        }
+        // The spot counts as used even when the store refused the object:
+        // pressing again there does nothing, as it would after a placement.
+        last_x = cursor_x;
+        last_y = cursor_y;
+        place_confirm(rec);
+        place_preview(rec);
     }
 }
 

@@ -19,14 +19,14 @@ void place_follow(uint8_t* rec, const InputEvent& ev, int x_field = REC_X);
 
 // Appends rec and draws the copy in its own colour, then refreshes the
 // free-space line. When the store has no room for it nothing is drawn, the
-// editor beeps and a running macro is abandoned (the caller carries on with
-// the object unplaced). Call with the arrow hidden and the preview removed.
-// Returns the copy in the store, or nullptr.
+// editor beeps and a running macro is abandoned; the caller then goes on
+// exactly as after a placement, so that the same keys lead to the same
+// screens whether or not there was room. Call with the arrow hidden and the
+// preview removed. Returns the copy in the store, or nullptr.
 uint8_t* place_store(const uint8_t* rec);
 
 // Confirms the previewed rec: the preview goes and place_store records and
-// draws it; when the store refuses it the preview comes back. The arrow is
-// shown afterwards either way. Returns what place_store returns.
+// draws it; the arrow is shown afterwards. Returns what place_store returns.
 uint8_t* place_confirm(const uint8_t* rec);
 
 // Waits for the next key while rec follows the cursor (place_follow with

@@ -114,8 +114,9 @@ int text_placing(uint8_t* rec, const TextPlacing& p) {
             key = p.hotkeys[r];
         }
         if (key == 'P') {
-            if (!place_confirm(rec)) continue;
-            if (p.refnum) refnum_set_from_text(rec_type(rec), rec + LABEL_TEXT);
+            // A text the store refused is not noted with the counter; the
+            // prompt comes next either way.
+            if (place_confirm(rec) && p.refnum) refnum_set_from_text(rec_type(rec), rec + LABEL_TEXT);
             return 0;
         }
         const int value = p.look(rec, key);

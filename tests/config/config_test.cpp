@@ -12,6 +12,7 @@
 
 #include "../support/module_reset.h"
 #include "config/config.h"
+#include "config/config_file.h"
 #include "base/settings.h"
 #include "library/library.h"
 #include "machine/console.h"
@@ -292,3 +293,18 @@ TEST_F(ConfigFile, MacroLinesDefineSlots) {
 }
 
 }  // namespace
+
+// A library named on a command line becomes the name a LIB line gives: the
+// extension goes in any case, and a directory or a dot elsewhere stays.
+TEST(ConfigLibOption, ExtensionDroppedInAnyCasePathKept) {
+    const struct {
+        const char* arg;
+        const char* name;
+    } cases[] = {
+        {"PRINT", "PRINT"},          {"PRINT.LIB", "PRINT"},        {"print.lib", "print"},
+        {"Print.Lib", "Print"},      {"../libs/Print.lib", "../libs/Print"},
+        {"/tmp/a.b/X.LIB", "/tmp/a.b/X"}, {"OLD.BAK", "OLD.BAK"},   {"A.LIB.LIB", "A.LIB"},
+        {"libs.lib/TTL", "libs.lib/TTL"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(config_lib_option_name(c.arg), c.name) << c.arg;
+}

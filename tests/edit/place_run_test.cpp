@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,7 +15,9 @@
 #include "../support/kwat_run.h"
 #include "base/settings.h"
 #include "files/datafile.h"
+#include "files/datafile_format.h"
 #include "model/store.h"
+#include "view/view.h"
 
 namespace fs = std::filesystem;
 
@@ -211,9 +214,97 @@ TEST_F(PlaceRun, AFullStoreRefusesTheNextWireWithoutDrawingIt) {
     EXPECT_TRUE(junction.text(512, 10, " 1000 byte free", 15));
     EXPECT_TRUE(before.same_area(after, 0, 0, before.w - 1, before.h - 1))
         << "nothing of the refused wire stays on the screen";
-    // Still drawing after the refusal: the band is there, no wire under it.
+    // The run turned at the corner as after a recorded leg: no wire, and no
+    // band left along the refused leg.
     EXPECT_EQ(refused.count(COL_WIRE, 321, 250, 349, 250), 0);
-    EXPECT_EQ(refused.count(COL_MOVE, 321, 250, 349, 250), 29);
+    EXPECT_EQ(refused.count(COL_MOVE, 321, 250, 349, 250), 0);
+}
+
+// A drawing whose store holds used bytes: junctions at (20, 20), far from
+// where the tests place anything, topped up with one comment to the byte.
+Bytes filled_drawing(int used) {
+    const int pad = SIZE_COMMENT_BASE + (used - SIZE_COMMENT_BASE) % SIZE_JUNCTION;
+    Bytes f = header(OBJ_FILE_HEADER, 0, 0, 0, DATAFILE_HEADER_SIZE);
+    datafile_encode_header(2, f.data());
+    for (int n = 0; n + pad < used; n += SIZE_JUNCTION) f = cat({f, point(OBJ_JUNCTION, 0, 20, 20)});
+    return cat({f, comment(20, 30, CMT_FONT_SMALL, Bytes(size_t(pad - SIZE_COMMENT_BASE), 'x'))});
+}
+
+// The same keys with the store one byte short of the first object and with
+// room to spare: every screen is the same, apart from the objects the full
+// store refused and the free-space line. The full store beeps once per
+// refused object, records nothing and keeps the count of free bytes true.
+TEST_F(PlaceRun, AFullStoreChangesNothingButTheRefusedObjects) {
+    settings_reset();
+    copy_from_bin("TTL.LIB");
+    std::ofstream(dir / "KW.CFG") << "LIB TTL\n";
+    struct Case {
+        const char* what;
+        std::string keys;  // "@" takes a screenshot
+        int first_size;    // of the first object confirmed
+        size_t refused;
+    } cases[] = {
+        {"wire run: the run turns at each corner",
+         "P W B Right*3 Down*2 Enter @ Right*2 @ Enter @ Down Esc @ Esc @", SIZE_LINE, 2},
+        {"dash line: back in the ready state", "P D B Right*3 Down*2 Enter @ Right @ B Down @ Esc @ Esc @",
+         SIZE_LINE, 1},
+        {"junction: the same spot again does nothing", "P J Enter @ P @ Right Enter @ Esc @", SIZE_JUNCTION, 2},
+        {"entry: the same spot again does nothing", "P E 2 Enter Enter @ Esc @ Esc @", SIZE_ENTRY, 1},
+        {"tag: the prompt comes next", "P T \"A1\" Enter 2 P @ \"B2\" Enter @ Esc @ Esc @", SIZE_TAG, 1},
+        {"label: the prompt comes next", "P L \"A1\" Enter V P @ \"B2\" Enter @ Esc @ Esc @", SIZE_LABEL, 1},
+        {"comment: the prompt comes next", "P C \"abc\" Enter P @ \"4\" Enter @ Esc @ Enter @",
+         SIZE_COMMENT_BASE + 3, 1},
+        {"part: the same spot again does nothing", "G \"74LS00\" Enter P @ P @ R P @ Esc @ S-Esc @",
+         SIZE_PART, 2},
+    };
+    // Previews and the arrow are drawn by exclusive-or, so a pixel of a
+    // refused object differs from the run with room by that object's colour
+    // even where the preview or the arrow lies over it.
+    const std::vector<int> colours = {COL_WIRE, COL_DLINE, COL_LABEL, COL_COMMENT, COL_PART,
+                                      COL_NUM,  COL_VAL,   COL_PNUM,  COL_PVAL};
+    auto object_colour = [&](int px) { return std::find(colours.begin(), colours.end(), px) != colours.end(); };
+    for (const Case& c : cases) {
+        const int full_used = STORE_LIMIT - c.first_size + 1;
+        // The same pile with fewer junctions under the same comment: the
+        // same sheet, with room for a few objects.
+        const Bytes drawings[2] = {filled_drawing(full_used), filled_drawing(full_used - 100 * SIZE_JUNCTION)};
+        int shots = 0;
+        for (const bool full : {true, false}) {
+            const Bytes& in = drawings[full ? 0 : 1];
+            std::ofstream(dir / "IN.KW2", std::ios::binary)
+                .write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
+            std::string keys;
+            shots = 0;
+            for (char k : c.keys)
+                keys += k == '@' ? " shot " + std::string(full ? "full" : "room") + std::to_string(shots++) + ".png "
+                                 : std::string(1, k);
+            fs::remove(dir / "beeps.txt");
+            fs::remove(dir / "OUT.KW2");
+            ASSERT_EQ(run(keys + SAVE, "IN.KW2"), RAN_OUT) << c.what;
+            const Bytes records(in.begin() + DATAFILE_HEADER_SIZE, in.end());
+            if (full) {
+                EXPECT_EQ(beeps().size(), c.refused) << c.what;
+                EXPECT_EQ(saved(), records) << c.what;
+            } else {
+                EXPECT_TRUE(beeps().empty()) << c.what;
+                EXPECT_GT(saved().size(), records.size()) << c.what << ": the run with room places its objects";
+            }
+        }
+        char free_line[32];
+        std::snprintf(free_line, sizeof free_line, "%5d byte free", STORE_FREE_BASE - full_used);
+        for (int i = 0; i < shots; ++i) {
+            const std::string n = std::to_string(i);
+            Shot f = shot("full" + n + ".png"), r = shot("room" + n + ".png");
+            ASSERT_TRUE(f.ok && r.ok) << c.what << " shot " << i;
+            EXPECT_TRUE(f.text(512, 10, free_line, 15)) << c.what << " shot " << i;
+            EXPECT_TRUE(f.same_area(r, 0, 0, 511, 19)) << c.what << " shot " << i << ": the menu area";
+            int stray = 0;
+            for (int y = VIEW_TOP_ROW; y < f.h; ++y)
+                for (int x = 0; x < f.w; ++x)
+                    if (f.at(x, y) != r.at(x, y) && !object_colour(f.at(x, y) ^ r.at(x, y))) ++stray;
+            EXPECT_EQ(stray, 0) << c.what << " shot " << i << ": pixels other than the refused objects";
+        }
+    }
 }
 
 }  // namespace

@@ -211,12 +211,12 @@ TEST_F(Place, AFullStoreRefusesEachObjectBeepsAndStopsTheMacro) {
     } cases[] = {
         {"W B F1 Esc Esc", SIZE_LINE},
         {"B B F1 Esc Esc", SIZE_LINE},
-        {"D B F1 Esc Esc", SIZE_LINE},
+        {"D B F1 Esc", SIZE_LINE},  // back in the ready state after the refusal
         {"J F1 Esc", SIZE_JUNCTION},
         {"E 2 F1 Esc Esc", SIZE_ENTRY},
-        {"T \"A1\" Enter F1 Esc Esc", SIZE_TAG},
-        {"L \"A1\" Enter F1 Esc Esc", SIZE_LABEL},
-        {"C \"abc\" Enter F1 Esc Esc", uint16_t(SIZE_COMMENT_BASE + 3)},
+        {"T \"A1\" Enter F1 Esc", SIZE_TAG},  // back at the prompt
+        {"L \"A1\" Enter F1 Esc", SIZE_LABEL},
+        {"C \"abc\" Enter F1 Esc", uint16_t(SIZE_COMMENT_BASE + 3)},
     };
     ASSERT_EQ(macro_define(MACRO_FIRST_FKEY, "#RP#N#RP#N"), 0);
     for (const Case& c : cases) {
@@ -233,9 +233,13 @@ TEST_F(Place, AFullStoreRefusesEachObjectBeepsAndStopsTheMacro) {
         show_free();
         const Screen before = sheet_only(redrawn());
         spk_reset_count();
+        refnum_reset();
 
         place(c.keys);
+        EXPECT_EQ(typed_keys_left(), 0) << c.keys;
         EXPECT_EQ(store_count, count) << c.keys;
+        EXPECT_EQ(refnum_value(refnum_find(OBJ_TAG, "A")) + refnum_value(refnum_find(OBJ_LABEL, "A")), 0)
+            << c.keys << ": a refused text is not noted";
         EXPECT_EQ(spk_beep_count(), 1u) << c.keys;
         EXPECT_EQ(macro_playback_depth(), 0) << c.keys;
         EXPECT_EQ(cursor_x, 110) << c.keys << ": the macro's second move did not run";

@@ -198,6 +198,19 @@ TEST(Kwnet, EachRuleJoinsWhatTheDrawingShows) {
     }
 }
 
+// A tag between two wires, one at each end of its frame (3 characters: 40
+// dots): both wires carry its name, so they are one net, and neither end
+// under the frame dangles.
+TEST(Kwnet, ATagJoinsTheWiresAtBothEndsOfItsFrame) {
+    Sheet sheet;
+    auto r = sheet.net({part("R", 100, 100, "R1"), part("R", 210, 100, "R2"), wire(110, 90, 130, 90),
+                        tag(130, 90, "OUT"), wire(170, 90, 180, 90)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "OUT\tR1\t2\nOUT\tR2\t1\n") << r.err;
+    EXPECT_EQ(r.err.find("dangling"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("two different names"), std::string::npos) << r.err;
+}
+
 // Q has one pin; its end, worked out by turning and mirroring the symbol
 // by hand (body 30 x 30 with its bottom-right corner at (100, 200)).
 TEST(Kwnet, PinEndsInAllEightOrientations) {

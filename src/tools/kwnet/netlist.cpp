@@ -430,17 +430,19 @@ void net_build(Netlist& out) {
     };
     for (const auto& t : b.texts) {
         if (t.name.empty()) continue;
-        int64_t wire = wire_grid.first_through(t.a);
-        Point at = t.a;
-        if (wire < 0 && t.tag) {
-            wire = wire_grid.first_through(t.b);
-            at = t.b;
-        }
-        if (wire >= 0) {
+        // A tag names the wire at each end of its frame; both then carry
+        // its name, so they are one net.
+        const Point ends[2] = {t.a, t.b};
+        bool named = false;
+        for (int k = 0; k < (t.tag ? 2 : 1); ++k) {
+            const Point at = ends[k];
+            const int64_t wire = wire_grid.first_through(at);
+            if (wire < 0) continue;
             touch_end_at(at);
-            marks.push_back({uint32_t(wire), t.name, t.a});
-            continue;
+            marks.push_back({uint32_t(wire), t.name, at});
+            named = true;
         }
+        if (named) continue;
         // A label on a bus names the bus, not a net.
         if (bus_grid.first_through(t.a) >= 0 || (t.tag && bus_grid.first_through(t.b) >= 0)) continue;
         b.warn(t.a, std::string(t.tag ? "tag \"" : "label \"") + t.name + "\" touches no wire");
