@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "host/host_machine.h"
-#include "host/png_shot.h"
 #include "host/keymap.h"
+#include "host/png_shot.h"
 #include "host/sdl_keymap.h"
 #include "host/window_icon.h"
 #include "machine/console.h"

@@ -5,12 +5,13 @@
 // page offered for download.
 //
 //   node page_driver.js --root DIR --page 'kwat.html?script=t/keys.txt'
-//        [--extra DIR] [--keys 'z o Enter ArrowRight'] [--leave yes]
+//        [--extra DIR] [--put FILE] [--keys 'z o S-Backspace Enter'] [--leave yes]
 //        [--canvas OUT] [--downloads DIR --expect N] [--timeout SECONDS]
 //
-// --keys types keys into the page as the user would (a character, or a
-// key's name as the browser has it), once the script has run out, and
-// waits until the editor is idle again. --leave then leaves the page and
+// --put gives FILE to the page's file picker once the script has run out.
+// --keys then types keys into the page as the user would (a character, or a
+// key's name as the browser has it, S- for Shift held) and waits until the
+// editor is idle again. --leave then leaves the page and
 // prints "leave: asked" when the page asked whether to, else "leave: not
 // asked". OUT gets "W H\n" and the canvas's RGBA bytes. Status 0 when
 // everything asked for came, 1 otherwise (the reason on stderr).
@@ -144,9 +145,18 @@ async function main() {
     return r.result.value;
   };
   while (!(await evaluate("!!document.getElementById('script-done')"))) await sleep(100);
+  if (opts.put) {
+    const { root } = await page('DOM.getDocument');
+    const { nodeId } = await page('DOM.querySelector', { nodeId: root.nodeId, selector: '#files' });
+    await page('DOM.setFileInputFiles', { nodeId, files: [path.resolve(opts.put)] });
+    while (!(await evaluate("document.getElementById('notice').textContent.startsWith('In the editor')")))
+      await sleep(100);
+  }
   if (opts.keys) {
-    for (const k of opts.keys.split(/\s+/).filter(Boolean)) {
-      const ev = { key: k, code: k };
+    for (let k of opts.keys.split(/\s+/).filter(Boolean)) {
+      const shift = k.startsWith('S-');
+      if (shift) k = k.substring(2);
+      const ev = { key: k, code: k, modifiers: shift ? 8 : 0 };
       if (k.length === 1) {
         ev.text = k;
         ev.code = /[a-z]/i.test(k) ? 'Key' + k.toUpperCase() : /[0-9]/.test(k) ? 'Digit' + k : '';

@@ -45,11 +45,13 @@ protected:
     // in canvas.raw, downloads (expect of them) in downloads/.
     // typed: keys the user types once the script has run out, after which
     // the page is left (the driver says whether it asked first).
-    ChildRun page(const std::string& query, const std::string& keys, int expect = 0, const std::string& typed = "") {
+    ChildRun page(const std::string& query, const std::string& keys, int expect = 0, const std::string& typed = "",
+                  const std::string& put = "") {
         std::ofstream(served / "keys.txt") << keys << "\n";
         std::string cmd = "node '" KW_PAGE_DRIVER "' --root '" KW_WEB_PAGE "' --extra '" + served.string() +
                           "' --page '" + query + "' --canvas canvas.raw --timeout 120";
         if (!typed.empty()) cmd += " --keys '" + typed + "' --leave yes";
+        if (!put.empty()) cmd += " --put '" + put + "'";
         if (expect > 0) cmd += " --downloads downloads --expect " + std::to_string(expect);
         return run_in(dir.string(), cmd, 180);
     }
@@ -143,6 +145,17 @@ TEST_F(WebPage, ADrawingNamedInTheUrlIsLoaded) {
     ChildRun example = headless("kwat", "", "EXAMPLE.KW2");
     ASSERT_EQ(example.status, 3);
     EXPECT_GT(canvas_mismatches("final.png"), 0);
+
+    // The same drawing picked from the user's disk and loaded with File >
+    // Load instead.
+    ChildRun loaded = headless("kwat", "f l S-BS \"mine\" Enter", "EXAMPLE.KW2");
+    ASSERT_EQ(loaded.status, 3) << loaded.err;
+    fs::create_directories(dir / "disk");
+    fs::rename(served / "MINE.KW2", dir / "disk" / "MINE.KW2");
+    p = page("kwat.html?drawing=EXAMPLE.KW2&script=t/keys.txt", "", 0, "f l S-Backspace m i n e Enter",
+             (dir / "disk" / "MINE.KW2").string());
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(canvas_mismatches("final.png"), 0);
 }
 
 TEST_F(WebPage, WrittenFilesAreOfferedAsDownloads) {
