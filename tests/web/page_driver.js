@@ -10,8 +10,10 @@
 //
 // --put gives FILE to the page's file picker once the script has run out.
 // --keys then types keys into the page as the user would (a character, or a
-// key's name as the browser has it, S- for Shift held) and waits until the
-// editor is idle again. --leave then leaves the page and
+// key's name as the browser has it, S- for Shift held), clicks in the
+// canvas (click, rclick: the first takes the pointer) and moves the mouse
+// (move:DX,DY, in the page's pixels) and waits until the editor is idle
+// again; it prints the page's title then. --leave then leaves the page and
 // prints "leave: asked" when the page asked whether to, else "leave: not
 // asked". OUT gets "W H\n" and the canvas's RGBA bytes. Status 0 when
 // everything asked for came, 1 otherwise (the reason on stderr).
@@ -152,8 +154,33 @@ async function main() {
     while (!(await evaluate("document.getElementById('notice').textContent.startsWith('In the editor')")))
       await sleep(100);
   }
+  const idle = async () => {
+    let calm = 0;
+    while (calm < 3) {
+      calm = (await evaluate('Module.kwIdle === true')) ? calm + 1 : 0;
+      await sleep(100);
+    }
+  };
   if (opts.keys) {
+    let mouse = null;
     for (let k of opts.keys.split(/\s+/).filter(Boolean)) {
+      const move = /^move:(-?\d+),(-?\d+)$/.exec(k);
+      if (move || k === 'click' || k === 'rclick') {
+        if (!mouse)
+          mouse = await evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect();
+            return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) }; })()`);
+        if (move) {
+          mouse.x += Number(move[1]);
+          mouse.y += Number(move[2]);
+          await page('Input.dispatchMouseEvent', { type: 'mouseMoved', x: mouse.x, y: mouse.y });
+        } else {
+          const button = k === 'click' ? 'left' : 'right';
+          for (const type of ['mousePressed', 'mouseReleased'])
+            await page('Input.dispatchMouseEvent', { type, x: mouse.x, y: mouse.y, button, clickCount: 1 });
+        }
+        await idle();
+        continue;
+      }
       const shift = k.startsWith('S-');
       if (shift) k = k.substring(2);
       const ev = { key: k, code: k, modifiers: shift ? 8 : 0 };
@@ -165,11 +192,8 @@ async function main() {
       await page('Input.dispatchKeyEvent', Object.assign({ type: 'keyUp' }, ev, { text: undefined }));
     }
     // Idle: the editor waits for events, and has no more to take.
-    let calm = 0;
-    while (calm < 3) {
-      calm = (await evaluate('Module.kwIdle === true')) ? calm + 1 : 0;
-      await sleep(100);
-    }
+    await idle();
+    process.stdout.write('title: ' + (await evaluate('document.title')) + '\n');
   }
   if (opts.canvas) {
     const shot = await evaluate(`(() => {

@@ -105,19 +105,24 @@ TEST_F(WebPage, TheCanvasIsTheHeadlessScreen) {
     }
 }
 
-// The user's keys, through the browser's key events and the window's key
-// rule, do what the same keys do in a script; leaving the page with
-// unsaved data asks first, and only then.
-TEST_F(WebPage, TypedKeysEditAndUnsavedDataIsAskedAbout) {
+// The user's keys and mouse, through the browser's events and the window's
+// rules, do what the same keys and motions do in a script (a click takes the
+// pointer and is not passed on; F12 gives it back; the title says which);
+// leaving the page with unsaved data asks first, and only then.
+TEST_F(WebPage, TheUsersKeysAndMouseEditAndUnsavedDataIsAskedAbout) {
     struct Case {
         const char* script;  // headless
         const char* typed;   // into the page
-        const char* leave;
+        const char* said;    // the page's title, and whether leaving asked
     } cases[] = {
         {"p w b Enter Right*3 Down*2 Enter Enter Esc Esc z o",
          "p w b Enter ArrowRight ArrowRight ArrowRight ArrowDown ArrowDown Enter Enter Escape Escape z o",
-         "leave: asked"},
-        {"z o", "z o", "leave: not asked"},
+         "title: KWAT - the script has run out\nleave: asked\n"},
+        {"z o", "z o", "title: KWAT - the script has run out\nleave: not asked\n"},
+        {"p w lclick mouse 24 0 mouse 0 16 lclick rclick rclick",
+         "click p w click move:24,0 move:0,16 click rclick rclick",
+         "title: KWAT - F12 releases the mouse\nleave: asked\n"},
+        {"mouse 16 8", "click move:16,8 F12 move:40,40", "title: KWAT - click to take the mouse\nleave: not asked\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -125,7 +130,7 @@ TEST_F(WebPage, TypedKeysEditAndUnsavedDataIsAskedAbout) {
         ASSERT_EQ(h.status, 3) << h.err;
         ChildRun p = page("kwat.html?drawing=EXAMPLE.KW2&script=t/keys.txt", "", 0, c.typed);
         ASSERT_EQ(p.status, 0) << p.err;
-        EXPECT_EQ(p.out, std::string(c.leave) + "\n");
+        EXPECT_EQ(p.out, c.said);
         EXPECT_EQ(canvas_mismatches("final.png"), 0);
     }
 }
