@@ -13,7 +13,8 @@
 // key's name as the browser has it, S- for Shift held), clicks in the
 // canvas (click, rclick: the first takes the pointer) and moves the mouse
 // (move:DX,DY, in the page's pixels) and waits until the editor is idle
-// again; it prints the page's title then. --leave then leaves the page and
+// again; it prints the page's title then, and the frequencies of the
+// tones the page has played. --leave then leaves the page and
 // prints "leave: asked" when the page asked whether to, else "leave: not
 // asked". OUT gets "W H\n" and the canvas's RGBA bytes. Status 0 when
 // everything asked for came, 1 otherwise (the reason on stderr).
@@ -139,6 +140,14 @@ async function main() {
   const page = (method, params) => browser.send(method, params, sessionId);
   await page('Runtime.enable');
   await page('Page.enable');
+  // Every tone the page starts, by its frequency.
+  await page('Page.addScriptToEvaluateOnNewDocument', { source: `
+    window.kwTones = [];
+    const start = OscillatorNode.prototype.start;
+    OscillatorNode.prototype.start = function () {
+      window.kwTones.push(this.frequency.value);
+      return start.apply(this, arguments);
+    };` });
   const port = server.address().port;
   await page('Page.navigate', { url: 'http://127.0.0.1:' + port + '/' + opts.page });
   const evaluate = async (expression) => {
@@ -194,6 +203,7 @@ async function main() {
     // Idle: the editor waits for events, and has no more to take.
     await idle();
     process.stdout.write('title: ' + (await evaluate('document.title')) + '\n');
+    process.stdout.write('tones: ' + (await evaluate("window.kwTones.join(' ')")) + '\n');
   }
   if (opts.canvas) {
     const shot = await evaluate(`(() => {

@@ -38,7 +38,8 @@ protected:
     // screen in final.png.
     ChildRun headless(const std::string& program, const std::string& keys, const std::string& args) {
         std::ofstream(dir / "keys.txt") << keys << "\n";
-        return run_in(dir.string(), "./" + program + " --script keys.txt --screenshot final.png " + args);
+        return run_in(dir.string(),
+                      "./" + program + " --script keys.txt --screenshot final.png --beep-log beeps.txt " + args);
     }
 
     // The page with query, its script keys served as t/keys.txt; the canvas
@@ -108,7 +109,8 @@ TEST_F(WebPage, TheCanvasIsTheHeadlessScreen) {
 // The user's keys and mouse, through the browser's events and the window's
 // rules, do what the same keys and motions do in a script (a click takes the
 // pointer and is not passed on; F12 gives it back; the title says which);
-// leaving the page with unsaved data asks first, and only then.
+// the beeps sound at the run's pitches; leaving the page with unsaved data
+// asks first, and only then.
 TEST_F(WebPage, TheUsersKeysAndMouseEditAndUnsavedDataIsAskedAbout) {
     struct Case {
         const char* script;  // headless
@@ -119,6 +121,10 @@ TEST_F(WebPage, TheUsersKeysAndMouseEditAndUnsavedDataIsAskedAbout) {
          "p w b Enter ArrowRight ArrowRight ArrowRight ArrowDown ArrowDown Enter Enter Escape Escape z o",
          "title: KWAT - the script has run out\nleave: asked\n"},
         {"z o", "z o", "title: KWAT - the script has run out\nleave: not asked\n"},
+        // Loading over unsaved data beeps before it asks.
+        {"p w b Enter Right*3 Enter Enter Esc Esc f l",
+         "p w b Enter ArrowRight ArrowRight ArrowRight Enter Enter Escape Escape f l",
+         "title: KWAT - the script has run out\nleave: asked\n"},
         {"p w lclick mouse 24 0 mouse 0 16 lclick rclick rclick",
          "click p w click move:24,0 move:0,16 click rclick rclick",
          "title: KWAT - F12 releases the mouse\nleave: asked\n"},
@@ -126,11 +132,17 @@ TEST_F(WebPage, TheUsersKeysAndMouseEditAndUnsavedDataIsAskedAbout) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
+        fs::remove(dir / "beeps.txt");
         ChildRun h = headless("kwat", c.script, "EXAMPLE.KW2");
         ASSERT_EQ(h.status, 3) << h.err;
+        std::ifstream beeps(dir / "beeps.txt");
+        std::string tones, ms, hz;
+        while (beeps >> ms >> hz) tones += (tones.empty() ? "" : " ") + hz;
         ChildRun p = page("kwat.html?drawing=EXAMPLE.KW2&script=t/keys.txt", "", 0, c.typed);
         ASSERT_EQ(p.status, 0) << p.err;
-        EXPECT_EQ(p.out, c.said);
+        const std::string said = c.said;
+        const std::size_t title_end = said.find('\n') + 1;
+        EXPECT_EQ(p.out, said.substr(0, title_end) + "tones: " + tones + "\n" + said.substr(title_end));
         EXPECT_EQ(canvas_mismatches("final.png"), 0);
     }
 }
