@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "files/datafile_format.h"
+#include "machine/result_codes.h"
 #include "model/store.h"
 
 namespace {
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;
         }
         if (kind < 0) {
-            check(kind == DATAFILE_CUT_SHORT || kind == DATAFILE_MALFORMED);
+            check(kind == RESULT_READ_FAILED || kind == RESULT_MALFORMED);
             return 0;
         }
         check(kind == DATAFILE_HEADER_RECORD || kind == DATAFILE_OBJECT_RECORD);

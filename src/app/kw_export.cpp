@@ -11,6 +11,7 @@
 #include "config/config.h"
 #include "files/file_menu.h"
 #include "machine/dosfs.h"
+#include "machine/result_codes.h"
 #include "model/store.h"
 #include "platform/font.h"
 #include "platform/gr.h"
@@ -34,9 +35,9 @@ void report(const char* message) {
 
 const char* why(int code) {
     switch (code) {
-    case -101: return "not enough memory";
-    case -103: return "cannot be created";
-    case -110: {
+    case RESULT_NO_MEMORY: return "not enough memory";
+    case RESULT_CANNOT_OPEN: return "cannot be created";
+    case RESULT_NOT_INSTALLED: {
         static std::string text;
         text = "cairo, which writes SVG and PDF, is not installed: " + export_vector_missing();
         return text.c_str();

@@ -15,6 +15,7 @@
 #include "machine/host_hooks.h"
 #include "base/arena.h"
 #include "app/kw_main.h"
+#include "machine/result_codes.h"
 #include "model/store.h"
 #include "platform/font.h"
 #include "platform/gr.h"
@@ -129,8 +130,8 @@ void (*kw_command_done)() = nullptr;
 int kw_start_modules() {
     store_clear();
     if (arena_init() != 0) {
-        console_error(-101, "Memory allocation error.");
-        return -101;
+        console_error(RESULT_NO_MEMORY, "Memory allocation error.");
+        return RESULT_NO_MEMORY;
     }
     library_clear_all();
     macro_set_storage(arena_alloc);

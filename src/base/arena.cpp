@@ -1,6 +1,7 @@
 // The scratch arena: a bump pointer over one block with a stack of piece
 // sizes. The top is kept as an offset into the block.
 #include "base/arena.h"
+#include "machine/result_codes.h"
 
 #include <memory>
 #include <new>
@@ -38,7 +39,7 @@ uint8_t* arena_alloc(uint16_t n) {
 }
 
 int16_t arena_release() {
-    if (arena_count == 0) return ARENA_NOTHING_TO_RELEASE;
+    if (arena_count == 0) return RESULT_NOTHING_TO_RELEASE;
     --arena_count;
     arena_free = uint16_t(arena_free + arena_sizes[arena_count]);
     arena_top = uint16_t(arena_top - arena_sizes[arena_count]);

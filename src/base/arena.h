@@ -9,9 +9,10 @@
 
 #include <cstdint>
 
+#include "machine/result_codes.h"
+
 constexpr uint16_t ARENA_SIZE = 65520;
 constexpr int ARENA_PIECES = 80;
-constexpr int16_t ARENA_NOTHING_TO_RELEASE = -100;
 
 // Obtains the block (once) and empties the arena. Returns 0, or 1 when the
 // heap cannot supply it. arena_alloc obtains the block itself when this was

@@ -15,6 +15,7 @@
 #include "files/file_menu.h"
 #include "library/library.h"
 #include "machine/dosfs.h"
+#include "machine/result_codes.h"
 #include "model/store.h"
 #include "platform/gr.h"
 #include "platform/input.h"
@@ -145,7 +146,7 @@ int act_on_row(const OptionScreen& s, int16_t* values, int row) {
 // values receives the row values as they stand when the screen ends.
 int run_option_screen(const OptionScreen& s, int16_t* values) {
     uint8_t* save = arena_alloc(OPTION_SAVE_BYTES);
-    if (!save) return -101;
+    if (!save) return RESULT_NO_MEMORY;
     s.load(values);
     prompt_line(s.title);
 
@@ -379,7 +380,7 @@ int display_option_screen() {
     std::array<int16_t, ROWS_MAX> values{};
     const bool svga_before = svga_requested;
     const int r = run_option_screen(DISPLAY_SCREEN, values.data());
-    if (r == -101) return r;
+    if (r == RESULT_NO_MEMORY) return r;
     display_store(values.data());
     cursor_hide();
     if ((values[DISPLAY_SVGA_ROW] != 0) != svga_before)
@@ -398,7 +399,7 @@ int printer_option_screen() {
 int file_option_screen() {
     std::array<int16_t, ROWS_MAX> values{};
     const int r = run_option_screen(FILE_SCREEN, values.data());
-    if (r != -101) file_store(values.data());
+    if (r != RESULT_NO_MEMORY) file_store(values.data());
     return r;
 }
 

@@ -8,6 +8,7 @@
 
 #include "edit/edit_select.h"
 #include "library/library.h"
+#include "machine/result_codes.h"
 #include "model/hit.h"
 #include "model/store.h"
 
@@ -112,7 +113,7 @@ int16_t cut_one(uint8_t* wire, int16_t r1, int16_t r2, uint16_t junctions) {
     };
     for (const Piece& p : pieces) {
         if (p.from == p.to) continue;
-        if (!append_piece(a, p.from, p.to, p.sel_lo, p.sel_hi)) return -109;
+        if (!append_piece(a, p.from, p.to, p.sel_lo, p.sel_hi)) return RESULT_STORE_REFUSED;
     }
     return 0;
 }
@@ -146,7 +147,7 @@ int16_t cut_wires(const ClipRect& r, uint16_t junctions) {
         const bool horizontal = (rec_flags(rec) & F_HORIZ) != 0;
         const int16_t r1 = horizontal ? r.left : r.top;
         const int16_t r2 = horizontal ? r.right : r.bottom;
-        if (cut_one(rec, r1, r2, junctions) != 0) return -109;
+        if (cut_one(rec, r1, r2, junctions) != 0) return RESULT_STORE_REFUSED;
     }
     return 0;
 }
@@ -193,7 +194,7 @@ int16_t drag_prepare(const ClipRect& b) {
 
     if (cut_wires(b, junctions) != 0) {
         undo_prepare(used, count, pending);
-        return -109;
+        return RESULT_STORE_REFUSED;
     }
 
     for (int k = 0; k < n_cut_parts; ++k) {
@@ -220,7 +221,7 @@ int16_t drag_prepare(const ClipRect& b) {
             }
             if (cut_wires(ClipRect{qx, qy, qx, qy}, junctions) != 0) {
                 undo_prepare(used, count, pending);
-                return -109;
+                return RESULT_STORE_REFUSED;
             }
         }
     }

@@ -12,6 +12,7 @@
 #include "files/datafile.h"
 #include "files/file_menu.h"
 #include "machine/dosfs.h"
+#include "machine/result_codes.h"
 #include "model/store.h"
 #include "platform/gr.h"
 #include "platform/input.h"
@@ -343,7 +344,7 @@ int run_import() {
     std::FILE* f = dos_open(path);
     if (!f) {
         say_with_name("Can not open \"", path);
-        r = -103;
+        r = RESULT_CANNOT_OPEN;
     } else {
         prompt_line(path.c_str());
         // A damaged or foreign file adds nothing: what was read before the
@@ -469,7 +470,7 @@ void (*edit_command_done)() = nullptr;
 int edit_menu() {
     if (edit_list_open() != 0) {
         in_beep();
-        return -101;
+        return RESULT_NO_MEMORY;
     }
     block_shown = false;
     const int r = edit_loop();

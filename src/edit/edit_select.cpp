@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "library/library.h"
+#include "machine/result_codes.h"
 #include "model/hit.h"
 #include "model/store.h"
 #include "view/draw.h"
@@ -46,10 +47,10 @@ int16_t edit_list_open() {
     if (edit_list) return 0;
     if (edit_list_refuse_next) {
         edit_list_refuse_next = false;
-        return -101;
+        return RESULT_NO_MEMORY;
     }
     edit_list = static_cast<uint32_t*>(std::malloc(EDIT_LIST_BYTES));
-    return edit_list ? 0 : -101;
+    return edit_list ? 0 : RESULT_NO_MEMORY;
 }
 
 void edit_list_close() {

@@ -1,5 +1,6 @@
 // The Save and Load commands of the data file; its byte format is in datafile_format.h.
 #include "files/datafile.h"
+#include "machine/result_codes.h"
 #include "machine/safe_file.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ namespace {
 int write_all(std::FILE* f, const DataOffset* offset, int selected_only) {
     std::array<uint8_t, DATAFILE_HEADER_SIZE> header{};
     datafile_encode_header(SHEET, header.data());
-    if (safe_put(f, header.data(), header.size()) != 0) return -106;
+    if (safe_put(f, header.data(), header.size()) != 0) return RESULT_WRITE_FAILED;
 
     std::array<uint8_t, DATAFILE_MAX_RECORD> buf{};
     StoreWalk w;
@@ -30,7 +31,7 @@ int write_all(std::FILE* f, const DataOffset* offset, int selected_only) {
         char name[PART_FILE_NAME_SIZE];
         const bool named = rec_type(r) == OBJ_PART && library_part_name(r, name);
         uint16_t n = datafile_encode_record(r, offset, named ? name : nullptr, buf.data());
-        if (n == 0 || safe_put(f, buf.data(), n) != 0) return -106;
+        if (n == 0 || safe_put(f, buf.data(), n) != 0) return RESULT_WRITE_FAILED;
     }
     return 0;
 }
@@ -65,12 +66,12 @@ int datafile_write(const char* name, const DataOffset* offset, int selected_only
     if (!name || !*name || out.open(path, backup) != 0) {
         std::string m = "File \"" + path + "\" open error.";
         hit_any_key(m.c_str());
-        return -103;
+        return RESULT_CANNOT_OPEN;
     }
     if (write_all(out.f, offset, selected_only) != 0 || out.finish() != 0) {
         out.discard();
         hit_any_key("File write error.");
-        return -106;
+        return RESULT_WRITE_FAILED;
     }
     // The old file becomes the backup just before the new one takes its
     // place. The previous backup is only moved aside until then: should
@@ -81,7 +82,7 @@ int datafile_write(const char* name, const DataOffset* offset, int selected_only
         out.discard();
         std::string m = "File \"" + path + "\" open error.";
         hit_any_key(m.c_str());
-        return -103;
+        return RESULT_CANNOT_OPEN;
     };
     if (backup) {
         if (dos_exists(bak_path)) {
@@ -99,7 +100,7 @@ int datafile_write(const char* name, const DataOffset* offset, int selected_only
         if (!old_bak.empty()) dos_rename(old_bak, bak_path);
         out.discard();
         hit_any_key("File write error.");
-        return -106;
+        return RESULT_WRITE_FAILED;
     }
     if (!old_bak.empty()) dos_delete(old_bak);
 
@@ -155,7 +156,7 @@ int datafile_read_records(std::FILE* f, const DataOffset* offset) {
         uint8_t* rec = got.rec;
         if (kind == DATAFILE_HEADER_RECORD) {
             if (!got.first_header) continue;
-            if (!got.known_version) result = DATAFILE_MALFORMED;
+            if (!got.known_version) result = RESULT_MALFORMED;
             // A loaded file's sheet size is taken as the sheet size command
             // takes it, but without redrawing and without marking the drawing
             // modified: the loader redraws once loading ends.
@@ -172,13 +173,13 @@ int datafile_read_records(std::FILE* f, const DataOffset* offset) {
             continue;
         }
         uint8_t* stored = offset ? store_append(rec, offset->dx, offset->dy) : store_append(rec);
-        if (!stored) return -109;
+        if (!stored) return RESULT_STORE_REFUSED;
     }
 }
 
 int datafile_write_quiet(const std::string& path) {
     SafeFile out;
-    if (out.open(path) != 0) return -103;
-    if (write_all(out.f, nullptr, 0) != 0 || out.finish() != 0) return -106;
+    if (out.open(path) != 0) return RESULT_CANNOT_OPEN;
+    if (write_all(out.f, nullptr, 0) != 0 || out.finish() != 0) return RESULT_WRITE_FAILED;
     return out.commit();
 }

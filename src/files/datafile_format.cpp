@@ -6,6 +6,7 @@
 
 #include "base/records.h"
 #include "library/library.h"
+#include "machine/result_codes.h"
 #include "model/store.h"
 
 namespace {
@@ -89,22 +90,22 @@ int datafile_read_next(DataFileReader& reader, DataRecord& out) {
     uint8_t* rec = out.rec;
     if (src.read(src.ctx, rec, 1) != 1) return DATAFILE_END;
     const uint8_t type = rec[REC_TYPE];
-    if (type > OBJ_FILE_HEADER && type != OBJ_COMMENT) return DATAFILE_MALFORMED;
+    if (type > OBJ_FILE_HEADER && type != OBJ_COMMENT) return RESULT_MALFORMED;
     const bool first = reader.first;
-    if (first && type != OBJ_FILE_HEADER) return DATAFILE_MALFORMED;
+    if (first && type != OBJ_FILE_HEADER) return RESULT_MALFORMED;
     reader.first = false;
 
     if (type == OBJ_COMMENT) {
-        if (!read_exact(src, rec + 1, CMT_LENGTH + 2 - 1)) return DATAFILE_CUT_SHORT;
+        if (!read_exact(src, rec + 1, CMT_LENGTH + 2 - 1)) return RESULT_READ_FAILED;
         uint16_t len = rd16(rec + CMT_LENGTH);
         // The length word decides how much follows. One that ends the
         // record before its own text length, or runs past the work buffer,
         // cannot come from a writer.
-        if (len < SIZE_COMMENT_MIN_ACCEPTED || len > DATAFILE_MAX_RECORD) return DATAFILE_MALFORMED;
-        if (!read_exact(src, rec + CMT_LENGTH + 2, len - (CMT_LENGTH + 2))) return DATAFILE_CUT_SHORT;
+        if (len < SIZE_COMMENT_MIN_ACCEPTED || len > DATAFILE_MAX_RECORD) return RESULT_MALFORMED;
+        if (!read_exact(src, rec + CMT_LENGTH + 2, len - (CMT_LENGTH + 2))) return RESULT_READ_FAILED;
     } else {
         uint16_t len = record_size(rec);
-        if (!read_exact(src, rec + 1, len - 1u)) return DATAFILE_CUT_SHORT;
+        if (!read_exact(src, rec + 1, len - 1u)) return RESULT_READ_FAILED;
     }
     rec[REC_FLAGS] &= F_SAVED;
 

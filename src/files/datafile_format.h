@@ -29,15 +29,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "machine/result_codes.h"
+
 constexpr int DATAFILE_HEADER_SIZE = 60;
 constexpr int DATAFILE_MAX_RECORD = 256;
 constexpr const char* DATAFILE_EXT = ".KW2";
 constexpr const char* DATAFILE_MAGIC_V1 = "KW DATA FILE $0001";
 constexpr const char* DATAFILE_MAGIC_V0 = "KW DATA FILE $0000";
 constexpr int DATAFILE_SHEET_CODES = 5;  // sheet size codes 0..4
-
-constexpr int DATAFILE_CUT_SHORT = -105;
-constexpr int DATAFILE_MALFORMED = -110;
 
 // A shift applied to every written or read record (eXport / Import).
 struct DataOffset {
@@ -103,7 +102,7 @@ struct DataRecord {
 
 // Reads the next record. Returns DATAFILE_HEADER_RECORD or
 // DATAFILE_OBJECT_RECORD with out filled, DATAFILE_END when the bytes end
-// cleanly between records, DATAFILE_CUT_SHORT or DATAFILE_MALFORMED (a file
+// cleanly between records, RESULT_READ_FAILED or RESULT_MALFORMED (a file
 // not starting with a header, an unknown record type, or a comment whose
 // length word ends it before its own text length or past 256 bytes).
 int datafile_read_next(DataFileReader& reader, DataRecord& out);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "base/settings.h"
+#include "machine/result_codes.h"
 #include "model/refnum.h"
 #include "files/datafile.h"
 #include "machine/console.h"
@@ -160,7 +161,7 @@ int file_load(const char* name) {
     if (!f) {
         message_with_name("Can not open \"", path, "\".");
         redraw_sheet();
-        return -103;
+        return RESULT_CANNOT_OPEN;
     }
     store_clear();
     prompt_line(path.c_str());
@@ -199,7 +200,7 @@ int file_save() {
 
 int choose_file(std::string& name) {
     uint8_t* block = arena_alloc(FILE_LIST_BYTES);
-    if (!block) return -101;
+    if (!block) return RESULT_NO_MEMORY;
 
     std::vector<const char*> items;
     bool more = false;  // names beyond the list's room: the user must narrow the pattern

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "files/datafile.h"
+#include "machine/result_codes.h"
 #include "machine/safe_file.h"
+#include "library/libformat.h"
 #include "library/library.h"
 #include "model/store.h"
 #include "ui/dialog.h"
 
 namespace {
-
-constexpr uint16_t PIN_HIDDEN = 0x8000;
 
 // Formats one line and ends it with CR LF as DOS text files do.
 int put_line(std::FILE* f, const char* text) {
@@ -39,15 +39,17 @@ int write_part(std::FILE* f, const uint8_t* rec) {
 
     char line[128];
     std::snprintf(line, sizeof line, "; %-8s %s", ref, value);
-    if (put_line(f, line) != 0) return -106;
+    if (put_line(f, line) != 0) return RESULT_WRITE_FAILED;
 
     int n = part_pin_list(rec, 0, PIN_TABLE_ENTRIES, pin_table);
     for (int i = 0; i < n; ++i) {
         const uint8_t* e = pin_table + i * PIN_ENTRY_SIZE;
-        unsigned number = rd16(e + PIN_TAB_NUMBER) & ~PIN_HIDDEN & 0xFFFFu;
+        // Only the hidden bit is cleared: a letter prefix shows as its index
+        // times 1024 added to the number, as readers of this file expect.
+        unsigned number = rd16(e + PIN_TAB_NUMBER) & ~PNUM_HIDDEN & 0xFFFFu;
         std::snprintf(line, sizeof line, "   %4d %4d %-8s %3u", rd16s(e + PIN_TAB_X),
                       rd16s(e + PIN_TAB_Y), ref, number);
-        if (put_line(f, line) != 0) return -106;
+        if (put_line(f, line) != 0) return RESULT_WRITE_FAILED;
     }
     return 0;
 }
@@ -60,7 +62,7 @@ int write_pin_file(const char* path) {
     if (out.open(p) != 0) {
         std::string m = "File \"" + p + "\" open error.";
         hit_any_key(m.c_str());
-        return -103;
+        return RESULT_CANNOT_OPEN;
     }
     int r = 0;
     StoreWalk w;
@@ -72,7 +74,7 @@ int write_pin_file(const char* path) {
     if (r != 0 || out.finish() != 0 || out.commit() != 0) {
         out.discard();
         hit_any_key("File write error.");
-        return -106;
+        return RESULT_WRITE_FAILED;
     }
     return 0;
 }

@@ -169,6 +169,33 @@ constexpr uint16_t PNUM_VALUE = 0x01FF;
 constexpr int PNUM_LETTER_SHIFT = 10;
 constexpr uint16_t PNUM_LETTER = 0x7C00;
 constexpr uint16_t PNUM_HIDDEN = 0x8000;
+constexpr int PNUM_LETTER_LAST = 26;     // "Z"; 27..31 are stored but name no letter
+constexpr int PNUM_TEXT_MAX = 4;         // "Z511"
+
+constexpr unsigned lib_pnum_value(uint16_t word) { return word & PNUM_VALUE; }
+// 0 for none, 1..26 for "A".."Z" (the field holds up to 31).
+constexpr unsigned lib_pnum_letter(uint16_t word) { return (word & PNUM_LETTER) >> PNUM_LETTER_SHIFT; }
+constexpr bool lib_pnum_hidden(uint16_t word) { return (word & PNUM_HIDDEN) != 0; }
+
+// The pin number as a part shows it: the capital letter when the field holds
+// 1..26, then the decimal number without leading zeros; the hidden bit plays
+// no part. Writes at most PNUM_TEXT_MAX characters, no terminator, and
+// returns how many.
+constexpr int lib_pnum_text(uint16_t word, char* out) {
+    int n = 0;
+    const unsigned letter = lib_pnum_letter(word);
+    if (letter >= 1 && letter <= PNUM_LETTER_LAST) out[n++] = char('A' + letter - 1);
+    const unsigned value = lib_pnum_value(word);
+    char digits[3];
+    int k = 0;
+    unsigned v = value;
+    do {
+        digits[k++] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (k > 0) out[n++] = digits[--k];
+    return n;
+}
 
 // ---- little-endian helpers --------------------------------------------------
 inline uint16_t lib_get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }

@@ -19,6 +19,7 @@
 #include "machine/dos_chars.h"
 #include "machine/dosfs.h"
 #include "base/records.h"
+#include "machine/result_codes.h"
 
 int16_t library_configured = 0;
 int16_t library_added = 0;
@@ -89,11 +90,11 @@ int16_t install(std::unique_ptr<uint8_t[]> block, std::size_t size, const std::s
     int16_t v = libformat_validate(std::span<const uint8_t>(block.get(), size), &lay);
     if (v == LIBF_BAD_MAGIC) {
         console(interactive, "ID error\n");
-        return -107;
+        return RESULT_BAD_MAGIC;
     }
     if (v != LIBF_OK) {
         console(interactive, "ID error: damaged library\n");
-        return -107;
+        return RESULT_BAD_MAGIC;
     }
 
     const int n = library_count();
@@ -149,18 +150,18 @@ void library_clear_all() {
 }
 
 int16_t library_load(const char* path, int interactive) {
-    if (library_count() >= LIBRARY_SLOTS) return -104;
+    if (library_count() >= LIBRARY_SLOTS) return RESULT_NO_LIBRARY_SLOT;
     const std::string p = path ? path : "";
     std::unique_ptr<std::FILE, DosFileCloser> f(dos_open(p));
     if (!f) {
         console(interactive, "Open error " + p + "\n");
-        return -103;
+        return RESULT_CANNOT_OPEN;
     }
     long length = -1;
     if (std::fseek(f.get(), 0, SEEK_END) == 0) length = std::ftell(f.get());
     if (length < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) {
         console(interactive, "Read error\n");
-        return -105;
+        return RESULT_READ_FAILED;
     }
     // A file past the size limit is refused after reading anyway; one byte
     // more than the limit is enough to tell, and keeps the block small.
@@ -169,12 +170,12 @@ int16_t library_load(const char* path, int interactive) {
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size ? size : 1]);
     if (!block) {
         console(interactive, "Memory allocion error\n");
-        return -101;
+        return RESULT_NO_MEMORY;
     }
     console(interactive, "Reading  " + p + "  ...\n");
     if (std::fread(block.get(), 1, size, f.get()) != size) {
         console(interactive, "Read error\n");
-        return -105;
+        return RESULT_READ_FAILED;
     }
     f.reset();
     return install(std::move(block), size, dos_split_name(p).base, interactive);
@@ -182,12 +183,12 @@ int16_t library_load(const char* path, int interactive) {
 
 int16_t library_load_bytes(const uint8_t* bytes, std::size_t size, const char* slot_name,
                            int interactive) {
-    if (library_count() >= LIBRARY_SLOTS) return -104;
+    if (library_count() >= LIBRARY_SLOTS) return RESULT_NO_LIBRARY_SLOT;
     if (size > LIB_MAX_BYTES) size = LIB_MAX_BYTES + 1;
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size ? size : 1]);
     if (!block) {
         console(interactive, "Memory allocion error\n");
-        return -101;
+        return RESULT_NO_MEMORY;
     }
     if (size) std::memcpy(block.get(), bytes, size);
     return install(std::move(block), size, slot_name ? slot_name : "", interactive);

@@ -2,6 +2,7 @@
 // to case, wildcard matching and file lists.
 #include "machine/dosfs.h"
 #include "machine/dos_chars.h"
+#include "machine/result_codes.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -201,16 +202,16 @@ int dos_close(std::FILE* f) {
 int dos_read_file(const std::string& name, std::vector<std::uint8_t>& out,
                   std::size_t max_bytes) {
     std::unique_ptr<std::FILE, DosFileCloser> f(dos_open(name));
-    if (!f) return -103;
+    if (!f) return RESULT_CANNOT_OPEN;
     out.clear();
     std::uint8_t buf[4096];
     for (;;) {
         std::size_t n = std::fread(buf, 1, sizeof buf, f.get());
         if (n == 0) break;
-        if (out.size() + n > max_bytes) return -105;
+        if (out.size() + n > max_bytes) return RESULT_READ_FAILED;
         out.insert(out.end(), buf, buf + n);
     }
-    if (std::ferror(f.get())) return -105;
+    if (std::ferror(f.get())) return RESULT_READ_FAILED;
     return 0;
 }
 

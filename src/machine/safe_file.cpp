@@ -6,6 +6,7 @@
 #include <array>
 
 #include "machine/dosfs.h"
+#include "machine/result_codes.h"
 
 namespace {
 SafeWriter writer = nullptr;
@@ -16,9 +17,9 @@ void safe_file_set_writer(SafeWriter w) { writer = w; }
 void safe_file_on_commit(void (*fn)(const std::string&)) { commit_hook = fn; }
 
 int safe_put(std::FILE* f, const void* data, std::size_t n) {
-    if (dos_fault(DOS_CALL_WRITE)) return -106;
+    if (dos_fault(DOS_CALL_WRITE)) return RESULT_WRITE_FAILED;
     std::size_t done = writer ? writer(data, n, f) : std::fwrite(data, 1, n, f);
-    return done == n ? 0 : -106;
+    return done == n ? 0 : RESULT_WRITE_FAILED;
 }
 
 std::string safe_follow_links(const std::string& name) {
@@ -100,14 +101,14 @@ void SafeFile::discard() {
 int SafeFile::finish() {
     int r = dos_close(f);
     f = nullptr;
-    return r == 0 ? 0 : -106;
+    return r == 0 ? 0 : RESULT_WRITE_FAILED;
 }
 
 int SafeFile::commit() {
-    if (temp.empty()) return -106;
+    if (temp.empty()) return RESULT_WRITE_FAILED;
     // The new file takes the place of the old one, so it keeps its mode.
     if (target_mode >= 0) ::chmod(dos_resolve(temp).c_str(), static_cast<mode_t>(target_mode));
-    if (dos_rename(temp, target) != 0) return -106;
+    if (dos_rename(temp, target) != 0) return RESULT_WRITE_FAILED;
     temp.clear();
     if (commit_hook) commit_hook(dos_resolve(target));
     return 0;

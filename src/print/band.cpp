@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/settings.h"
+#include "library/libformat.h"
 #include "library/library.h"
 #include "machine/dos_chars.h"
 #include "base/arena.h"
@@ -395,7 +396,7 @@ void pin(PbSink& s, const uint8_t* e) {
         s.text(x, y, name, vertical);
     }
     const uint16_t word = rd16(e + PIN_TAB_NUMBER);
-    if (word & 0x8000) return;
+    if (lib_pnum_hidden(word)) return;
     uint8_t num[8];
     draw_pin_number_text(word, num);
     const int v = 8 * num[0];

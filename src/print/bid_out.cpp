@@ -6,6 +6,7 @@
 #include <new>
 
 #include "machine/dosfs.h"
+#include "machine/result_codes.h"
 #include "machine/safe_file.h"
 #include "print/band.h"
 #include "ui/dialog.h"
@@ -26,26 +27,26 @@ void bid_header(int width, int height, char out[BID_HEADER_BYTES]) {
 
 int bid_write_file(const char* path) {
     SafeFile out;
-    if (!pb_buffer || out.open(path) != 0) return -103;
+    if (!pb_buffer || out.open(path) != 0) return RESULT_CANNOT_OPEN;
     char header[BID_HEADER_BYTES];
     bid_header(sheet_max_x + 1, sheet_max_y + 1, header);
-    if (safe_put(out.f, header, BID_HEADER_BYTES) != 0) return -106;
+    if (safe_put(out.f, header, BID_HEADER_BYTES) != 0) return RESULT_WRITE_FAILED;
 
     const int r = pb_sheet_rows(
         [](void* f, const uint8_t* row, int bytes) {
             return safe_put(static_cast<std::FILE*>(f), row, static_cast<std::size_t>(bytes));
         },
         out.f);
-    if (r != 0) return -106;
-    if (out.finish() != 0 || out.commit() != 0) return -106;
+    if (r != 0) return RESULT_WRITE_FAILED;
+    if (out.finish() != 0 || out.commit() != 0) return RESULT_WRITE_FAILED;
     return 0;
 }
 
 int bid_write(const char* path) {
     const int r = bid_write_file(path);
-    if (r == -103) {
+    if (r == RESULT_CANNOT_OPEN) {
         hit_any_key("File open error.");
-        return -103;
+        return RESULT_CANNOT_OPEN;
     }
     if (r != 0) {
         hit_any_key("File write error.");

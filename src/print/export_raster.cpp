@@ -1,5 +1,6 @@
 // The raster exports: the bit-image file, the printed image as a 1-bit PNG
 // and the screen's drawing of the sheet at a zoom as a palette PNG.
+#include "machine/result_codes.h"
 #include "print/export.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ int export_picture(const std::string& path, ExportFormat format, const ExportOpt
                           : export_png_zoom(path.c_str(), o.zoom, o.palette);
     case EXPORT_SVG: return export_vector(path.c_str(), false, o.mono, o.palette);
     case EXPORT_PDF: return export_vector(path.c_str(), true, o.mono, o.palette);
-    default: return -103;
+    default: return RESULT_CANNOT_OPEN;
     }
 }
 
@@ -51,22 +52,22 @@ struct BandBuffer {
 
 int export_bid(const char* path) {
     BandBuffer band;
-    if (!pb_buffer) return -101;
+    if (!pb_buffer) return RESULT_NO_MEMORY;
     return bid_write_file(path);
 }
 
 int export_png_print(const char* path) {
     BandBuffer band;
-    if (!pb_buffer) return -101;
+    if (!pb_buffer) return RESULT_NO_MEMORY;
     SafeFile out;
-    if (out.open(path) != 0) return -103;
+    if (out.open(path) != 0) return RESULT_CANNOT_OPEN;
     // Index 1 is ink, as a 1 in the bit image.
     static constexpr PngRgb PAPER_INK[2] = {{{255, 255, 255}}, {{0, 0, 0}}};
     PngOut* png = png_out_begin(out.f, sheet_max_x + 1, sheet_max_y + 1, 1, PAPER_INK, 2);
-    if (!png) return -101;
+    if (!png) return RESULT_NO_MEMORY;
     pb_sheet_rows([](void* p, const uint8_t* row, int) { return png_out_row(static_cast<PngOut*>(p), row); },
                   png);
-    if (png_out_end(png) != 0 || out.finish() != 0 || out.commit() != 0) return -106;
+    if (png_out_end(png) != 0 || out.finish() != 0 || out.commit() != 0) return RESULT_WRITE_FAILED;
     return 0;
 }
 
@@ -88,9 +89,9 @@ int export_png_zoom(const char* path, int zoom, const std::array<PngRgb, 16>& pa
     std::unique_ptr<uint8_t[]> picture(new (std::nothrow) uint8_t[size_t(row_bytes) * size_t(height)]());
     const std::size_t saved_bytes = gr_save_bytes(0, VIEW_TOP_ROW, scr_max_x, scr_max_y);
     std::unique_ptr<uint8_t[]> saved(new (std::nothrow) uint8_t[saved_bytes]);
-    if (!picture || !saved) return -101;
+    if (!picture || !saved) return RESULT_NO_MEMORY;
     SafeFile out;
-    if (out.open(path) != 0) return -103;
+    if (out.open(path) != 0) return RESULT_CANNOT_OPEN;
 
     const int16_t keep_zoom = zoom_index, keep_w = view_w, keep_h = view_h;
     const int16_t keep_l = view_left, keep_t = view_top, keep_r = view_right, keep_b = view_bottom;
@@ -139,8 +140,8 @@ int export_png_zoom(const char* path, int zoom, const std::array<PngRgb, 16>& pa
     if (shown) cursor_show();
 
     PngOut* png = png_out_begin(out.f, width, height, 4, palette.data(), 16);
-    if (!png) return -101;
+    if (!png) return RESULT_NO_MEMORY;
     for (int y = 0; y < height; ++y) png_out_row(png, picture.get() + size_t(y) * size_t(row_bytes));
-    if (png_out_end(png) != 0 || out.finish() != 0 || out.commit() != 0) return -106;
+    if (png_out_end(png) != 0 || out.finish() != 0 || out.commit() != 0) return RESULT_WRITE_FAILED;
     return 0;
 }

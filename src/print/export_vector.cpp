@@ -21,6 +21,7 @@
 #include "base/settings.h"
 #include "machine/dos_chars.h"
 #include "machine/font16.h"
+#include "machine/result_codes.h"
 #include "machine/safe_file.h"
 #include "machine/shared_lib.h"
 #include "platform/font.h"
@@ -414,16 +415,16 @@ private:
 const std::string& export_vector_missing() { return cairo_missing; }
 
 int export_vector(const char* path, bool pdf, bool mono, const std::array<PngRgb, 16>& palette) {
-    if (!cairo_loaded()) return -110;
+    if (!cairo_loaded()) return RESULT_NOT_INSTALLED;
     SafeFile out;
-    if (out.open(path) != 0) return -103;
+    if (out.open(path) != 0) return RESULT_CANNOT_OPEN;
     const double w = (sheet_max_x + 1) * POINTS_PER_DOT, h = (sheet_max_y + 1) * POINTS_PER_DOT;
     Stream stream{out.f, !pdf, false, {}};
     cairo_surface_t* surface = pdf ? C.cairo_pdf_surface_create_for_stream(write_out, &stream, w, h)
                                    : C.cairo_svg_surface_create_for_stream(write_out, &stream, w, h);
     if (C.cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         C.cairo_surface_destroy(surface);
-        return -101;
+        return RESULT_NO_MEMORY;
     }
     cairo_t* cr = C.cairo_create(surface);
     C.cairo_scale(cr, POINTS_PER_DOT, POINTS_PER_DOT);
@@ -454,8 +455,8 @@ int export_vector(const char* path, bool pdf, bool mono, const std::array<PngRgb
         C.cairo_debug_reset_static_data();
         C.FcFini();
     }
-    if (status == CAIRO_STATUS_NO_MEMORY) return -101;
-    if (status != CAIRO_STATUS_SUCCESS) return -106;
-    if (out.finish() != 0 || out.commit() != 0) return -106;
+    if (status == CAIRO_STATUS_NO_MEMORY) return RESULT_NO_MEMORY;
+    if (status != CAIRO_STATUS_SUCCESS) return RESULT_WRITE_FAILED;
+    if (out.finish() != 0 || out.commit() != 0) return RESULT_WRITE_FAILED;
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "base/settings.h"
+#include "machine/result_codes.h"
 #include "platform/gr.h"
 #include "platform/input.h"
 #include "platform/printer.h"
@@ -193,7 +194,7 @@ int poll_cancel() {
     InputEvent ev{};
     const int flags = in_read_event(ev);
     if (!(flags & EV_KEY) || ev.key != KEY_ESCAPE) return 0;
-    if (job.page_started && !prn_page_end()) return PRINT_OUTPUT_ERROR;
+    if (job.page_started && !prn_page_end()) return RESULT_PRINTER_ERROR;
     return (flags & EV_SHIFT) ? -2 : -1;
 }
 
@@ -206,10 +207,10 @@ int passes_per_page() { return job.paper_length / (job.x2 ? 48 : 24); }
 template <class Pass>
 int count_pass(int& passes, bool last_strip, Pass&& pass) {
     if (++passes < passes_per_page() || last_strip) return 0;
-    if (!prn_page_end()) return PRINT_OUTPUT_ERROR;
+    if (!prn_page_end()) return RESULT_PRINTER_ERROR;
     passes = 0;
     if (int r = print_prompt(false); r < 0) return r;
-    if (!pass()) return PRINT_OUTPUT_ERROR;
+    if (!pass()) return RESULT_PRINTER_ERROR;
     ++passes;
     return 0;
 }
@@ -253,8 +254,8 @@ int print_landscape() {
     // Neighbouring paper strips overlap by 2 bytes (16 sheet dots).
     const int a = b < q ? b - 2 : b;
     const int16_t table_bottom = pb_clip.bottom;
-    if (!prn_ready()) return PRINT_NOT_READY;
-    if (!prn_setup()) return PRINT_OUTPUT_ERROR;
+    if (!prn_ready()) return RESULT_PRINTER_NOT_READY;
+    if (!prn_setup()) return RESULT_PRINTER_ERROR;
     for (int s = 0; s < q;) {
         pb_band_top = 0;
         pb_clip.bottom = table_bottom;
@@ -267,14 +268,14 @@ int print_landscape() {
             for (int i = 0; i < pb_strips && pb_band_top <= sheet_max_y; ++i) {
                 if (int r = poll_cancel(); r != 0) return r;
                 auto pass = [&] { return prn_pass_landscape(strip, b); };
-                if (!pass()) return PRINT_OUTPUT_ERROR;
+                if (!pass()) return RESULT_PRINTER_ERROR;
                 if (int r = count_pass(passes, pb_band_top + PB_STRIP_ROWS > sheet_max_y, pass); r != 0)
                     return r;
                 strip += PB_STRIP_ROWS * pb_row_bytes;
                 pb_band_top = int16_t(pb_band_top + PB_STRIP_ROWS);
             }
         }
-        if (!prn_page_end()) return PRINT_OUTPUT_ERROR;
+        if (!prn_page_end()) return RESULT_PRINTER_ERROR;
         s += a;
         if (s < q)
             if (int r = print_prompt(false); r < 0) return r;
@@ -293,8 +294,8 @@ int print_portrait() {
     // Neighbouring paper strips overlap by 16 sheet rows.
     const int a = rows < q ? rows - 16 : rows;
     const int16_t table_right = pb_clip.right;
-    if (!prn_ready()) return PRINT_NOT_READY;
-    if (!prn_setup()) return PRINT_OUTPUT_ERROR;
+    if (!prn_ready()) return RESULT_PRINTER_NOT_READY;
+    if (!prn_setup()) return RESULT_PRINTER_ERROR;
     for (int d = 0; d < q;) {
         pb_band_left = 0;
         pb_clip.right = table_right;
@@ -307,7 +308,7 @@ int print_portrait() {
             for (int i = 0; i < pb_strips && pb_band_left <= sheet_max_x; ++i) {
                 if (int r = poll_cancel(); r != 0) return r;
                 auto pass = [&] { return prn_pass_portrait(row_t, rows); };
-                if (!pass()) return PRINT_OUTPUT_ERROR;
+                if (!pass()) return RESULT_PRINTER_ERROR;
                 if (int r = count_pass(passes, pb_band_left + PB_STRIP_ROWS > sheet_max_x, pass); r != 0)
                     return r;
                 row_t += 3;
@@ -315,7 +316,7 @@ int print_portrait() {
             }
         }
         d += a;
-        if (!prn_page_end()) return PRINT_OUTPUT_ERROR;
+        if (!prn_page_end()) return RESULT_PRINTER_ERROR;
         if (d < q)
             if (int r = print_prompt(false); r < 0) return r;
         if (d + rows > q) rows = q - d;
@@ -332,7 +333,7 @@ int print_out() {
     pb_buffer = band.get();
     const int r = PRINT_PORTRAIT ? print_portrait() : print_landscape();
     pb_buffer = nullptr;
-    if (r == PRINT_OUTPUT_ERROR) flash_message("Print out error.");
-    if (r == PRINT_NOT_READY) flash_message("Printer not ready.");
+    if (r == RESULT_PRINTER_ERROR) flash_message("Print out error.");
+    if (r == RESULT_PRINTER_NOT_READY) flash_message("Printer not ready.");
     return r;
 }

@@ -27,8 +27,7 @@
 
 #include <cstdint>
 
-constexpr int16_t PRINT_NOT_READY = -111;
-constexpr int16_t PRINT_OUTPUT_ERROR = -112;
+#include "machine/result_codes.h"
 
 // The File menu command: allocates the band buffer, runs the job, shows
 // "Printer not ready." / "Print out error." and frees the buffer.

@@ -13,6 +13,7 @@
 #include "machine/console.h"
 #include "machine/dos_chars.h"
 #include "machine/dosfs.h"
+#include "machine/result_codes.h"
 #include "platform/gr.h"
 #include "platform/input.h"
 #include "ui/menu.h"
@@ -453,7 +454,7 @@ int log_open() {
         std::snprintf(line, sizeof line, "Can not open \"%s\".\n", LOG_NAME);
         con_error(line);
         ERROR_LOG = false;
-        return -103;
+        return RESULT_CANNOT_OPEN;
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "base/settings.h"
 #include "base/arena.h"
+#include "machine/result_codes.h"
 #include "platform/gr.h"
 #include "platform/input.h"
 #include "ui/dialog.h"
@@ -121,7 +122,7 @@ int choice_list(int n, const char* const* items, int rows, int x, int y,
     b.y = y;
 
     uint8_t* save = arena_alloc(LIST_SAVE_BYTES);
-    if (!save) return -101;
+    if (!save) return RESULT_NO_MEMORY;
     // A box that does not lie wholly on the screen is not saved; an empty
     // header then makes the restore a no-op instead of painting stale bytes.
     std::memset(save, 0, 6);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "library/libformat.h"
 #include "library/library.h"
 #include "base/arena.h"
 #include "model/hit.h"
@@ -91,15 +92,7 @@ bool draw_turned_symbol(int slot, int index, int zoom, uint8_t orient, uint8_t* 
 }
 
 void draw_pin_number_text(uint16_t word, uint8_t* out) {
-    char buf[8];
-    const int letter = (word >> 10) & 0x1F;
-    int n;
-    if (letter >= 1 && letter <= 26)
-        n = std::snprintf(buf, sizeof buf, "%c%u", char('A' + letter - 1), unsigned(word & 0x1FF));
-    else
-        n = std::snprintf(buf, sizeof buf, "%u", unsigned(word & 0x1FF));
-    out[0] = uint8_t(n);
-    std::copy_n(buf, n, out + 1);
+    out[0] = uint8_t(lib_pnum_text(word, reinterpret_cast<char*>(out + 1)));
 }
 
 const uint8_t* draw_pin_mark(uint8_t type, int zoom, int side) {
@@ -144,7 +137,7 @@ void draw_pin(const uint8_t* e, const DrawPen& pen, int mode) {
         draw_text_small(x, y, name, COL_PVAL, vertical, mode);
     }
     const uint16_t word = rd16(e + PIN_TAB_NUMBER);
-    if (word & 0x8000) return;
+    if (lib_pnum_hidden(word)) return;
     uint8_t num[8];
     draw_pin_number_text(word, num);
     const int k = num[0];

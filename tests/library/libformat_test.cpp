@@ -1,5 +1,6 @@
 // The library layout and its validator: the 141-byte one-part example, the
-// edge layouts that must be accepted, and damaged files that must be refused.
+// edge layouts that must be accepted, damaged files that must be refused, and
+// the fields of the pin-number word.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
 
 #include "library/libformat.h"
 #include "libfixture.h"
@@ -205,3 +207,31 @@ TEST(LibFormat, SeedCorpus) {
 }
 
 }  // namespace
+
+// The pin-number word as every reader decodes it: the letter field names a
+// letter only for 1..26, bit 9 and the hidden bit are never part of the
+// number, and the longest text fits the four characters callers reserve.
+TEST(LibFormat, PinNumberWordFields) {
+    struct Case {
+        uint16_t word;
+        unsigned value, letter;
+        bool hidden;
+        const char* text;
+    } cases[] = {
+        {0x0000, 0, 0, false, "0"},
+        {0x01FF, 511, 0, false, "511"},
+        {0x0200 | 7, 7, 0, false, "7"},
+        {0x8000 | (1 << 10) | 12, 12, 1, true, "A12"},
+        {(26 << 10) | 511, 511, 26, false, "Z511"},
+        {(27 << 10) | 5, 5, 27, false, "5"},
+        {0xFFFF, 511, 31, true, "511"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lib_pnum_value(c.word), c.value) << c.word;
+        EXPECT_EQ(lib_pnum_letter(c.word), c.letter) << c.word;
+        EXPECT_EQ(lib_pnum_hidden(c.word), c.hidden) << c.word;
+        char text[PNUM_TEXT_MAX + 1] = {};
+        EXPECT_EQ(std::string(text, lib_pnum_text(c.word, text)), c.text) << c.word;
+        EXPECT_EQ(text[PNUM_TEXT_MAX], 0) << c.word;
+    }
+}

@@ -32,7 +32,7 @@ TEST_F(PrintTest, EveryFailingPrinterCallStopsTheJobAndKeepsEarlierOutput) {
     };
     int clean = -1;
     fault_walk(job, 200, clean, [&](const FaultPoint& p, int r) {
-        EXPECT_TRUE(r == PRINT_NOT_READY || r == PRINT_OUTPUT_ERROR) << p.where << ": " << r;
+        EXPECT_TRUE(r == RESULT_PRINTER_NOT_READY || r == RESULT_PRINTER_ERROR) << p.where << ": " << r;
         const std::string said = messages().substr(log_before);
         EXPECT_TRUE(said == "Printer not ready.\n" || said == "Print out error.\n") << p.where << ": " << said;
         std::ifstream in(dir + "/LPT1.PRN", std::ios::binary);

@@ -248,13 +248,13 @@ TEST_F(PrintTest, EscapeStopsTheJobBetweenPasses) {
 TEST_F(PrintTest, PrinterFailuresAreReportedAndTheChannelIsChosen) {
     SHEET_FEEDER = true;
     prn_port_set_path(0, dir + "/no/such/dir/P.PRN");
-    EXPECT_EQ(print(), PRINT_NOT_READY);
+    EXPECT_EQ(print(), RESULT_PRINTER_NOT_READY);
     EXPECT_EQ(messages(), "Printer not ready.\n");
 
     if (FILE* full = std::fopen("/dev/full", "ab")) {
         std::fclose(full);
         prn_port_set_path(0, "/dev/full");
-        EXPECT_EQ(print(), PRINT_OUTPUT_ERROR);
+        EXPECT_EQ(print(), RESULT_PRINTER_ERROR);
         EXPECT_EQ(messages(), "Printer not ready.\nPrint out error.\n");
     }
 

@@ -1,3 +1,4 @@
+#include "machine/result_codes.h"
 #include "tools/kwnet/kwnet.h"
 
 #include <cstdio>
@@ -67,14 +68,14 @@ int kwnet_load_records(DataSource source, std::FILE* messages) {
         if (kind == DATAFILE_END) return result;
         if (kind < 0) return kind;
         if (kind == DATAFILE_HEADER_RECORD) {
-            if (got.first_header && !got.known_version) result = DATAFILE_MALFORMED;
+            if (got.first_header && !got.known_version) result = RESULT_MALFORMED;
             continue;
         }
         if (rec_type(got.rec) == OBJ_PART && !datafile_find_part(got)) {
             if (messages) std::fprintf(messages, "Not found \"%s\".\n", got.part_name);
             continue;
         }
-        if (!store_append(got.rec)) return -109;
+        if (!store_append(got.rec)) return RESULT_STORE_REFUSED;
     }
 }
 
@@ -84,7 +85,7 @@ int kwnet_read_drawing(const char* name) {
     if (!f) {
         store_clear();
         say("Can not open \"" + path + "\".");
-        return -103;
+        return RESULT_CANNOT_OPEN;
     }
     // A drawing is at most 63060 bytes: read it in one go.
     std::setvbuf(f.get(), nullptr, _IOFBF, 1 << 16);

@@ -11,16 +11,13 @@
 #include <utility>
 
 #include "base/records.h"
+#include "library/libformat.h"
 #include "library/library.h"
 #include "model/hit.h"
 #include "model/store.h"
 
 namespace {
 
-constexpr uint16_t PIN_HIDDEN = 0x8000;
-constexpr uint16_t PIN_NUMBER_BITS = 0x01FF;
-constexpr int PIN_PREFIX_SHIFT = 10;
-constexpr uint16_t PIN_PREFIX_BITS = 0x1F;
 // An entry is a 45-degree stub of 10 x 10 dots.
 constexpr int ENTRY_SPAN = 10;
 // The reference prefix of power and ground symbols: they get no reference,
@@ -300,11 +297,8 @@ int net_natural_compare(const std::string& a, const std::string& b) {
 }
 
 std::string net_pin_number_text(uint16_t word) {
-    std::string s;
-    const int prefix = (word >> PIN_PREFIX_SHIFT) & PIN_PREFIX_BITS;
-    if (prefix >= 1 && prefix <= 26) s += char('A' + prefix - 1);
-    s += std::to_string(word & PIN_NUMBER_BITS);
-    return s;
+    char text[PNUM_TEXT_MAX];
+    return std::string(text, lib_pnum_text(word, text));
 }
 
 void net_build(Netlist& out) {
@@ -460,7 +454,7 @@ void net_build(Netlist& out) {
     }
     // A package pin: the reference and the pin number without its hidden bit.
     auto pin_key = [&](uint32_t i) {
-        return uint64_t(b.symbols[b.pins[i].symbol].ref_id) << 16 | uint16_t(b.pins[i].word & ~PIN_HIDDEN);
+        return uint64_t(b.symbols[b.pins[i].symbol].ref_id) << 16 | uint16_t(b.pins[i].word & ~PNUM_HIDDEN);
     };
     std::vector<std::string> pin_text(P);
     for (uint32_t i = 0; i < P; ++i) pin_text[i] = net_pin_number_text(b.pins[i].word);
@@ -545,7 +539,7 @@ void net_build(Netlist& out) {
     auto order_key = [&](uint32_t i) {
         const uint16_t w = b.pins[i].word;
         return uint64_t(ref_rank[b.symbols[b.pins[i].symbol].ref_id]) << 16 |
-               uint64_t((w >> PIN_PREFIX_SHIFT) & PIN_PREFIX_BITS) << 9 | (w & PIN_NUMBER_BITS);
+               uint64_t(lib_pnum_letter(w)) << 9 | lib_pnum_value(w);
     };
     // Listed pins of a list in order, one per package pin.
     auto sorted_pins = [&](std::vector<uint32_t> list) {

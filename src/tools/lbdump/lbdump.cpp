@@ -116,9 +116,9 @@ bool dump_definition(LibView& v, std::size_t def, std::size_t ptab, std::size_t 
         appendf(out, "     %c%-3d   ", "LTRB"[(pin & PINW_SIDE) >> PINW_SIDE_SHIFT], pin & PINW_POS);
         for (unsigned d = 0; d < dp; ++d) {
             const unsigned num = v.u16(row + LIBP_NUMBERS + 2 * d);
-            if (num & PNUM_HIDDEN) out += '-';
-            if (num & PNUM_LETTER) out += static_cast<char>(((num & PNUM_LETTER) >> PNUM_LETTER_SHIFT) + 0x40);
-            appendf(out, "%-3d ", num & PNUM_VALUE);
+            if (lib_pnum_hidden(num)) out += '-';
+            if (lib_pnum_letter(num) != 0) out += static_cast<char>(lib_pnum_letter(num) + 0x40);
+            appendf(out, "%-3u ", lib_pnum_value(num));
         }
         const char* type = (pin & PINW_TYPE_S) ? "S"
                            : (pin & (PINW_TYPE_N | PINW_TYPE_C)) == (PINW_TYPE_N | PINW_TYPE_C) ? "NC"
