@@ -73,6 +73,7 @@ class Browser {
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
     this.proc = spawn('chromium', args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     this.proc.stderr.on('data', () => {});  // the browser's own chatter
+    this.proc.on('error', (e) => fail('cannot start chromium: ' + e.message));
     this.proc.on('exit', (code) => { if (!this.closing) fail('chromium ended (' + code + ')'); });
     this.next = 1;
     this.waiting = new Map();
