@@ -276,11 +276,12 @@ void install_user_hooks() {
 
 // ---- a scripted run ---------------------------------------------------------
 
+// A job printed by the script is taken up once the user has the editor:
+// the script plays at full speed, and its end waits for the printing.
 void scripted_poll(HostPoll why) {
     headless_poll(why);
     if (!script_running) return;  // handed over in that poll
     yield_now_and_then();
-    watch_printer(true);
 }
 
 int scripted_console_key() {
