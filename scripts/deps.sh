@@ -14,7 +14,7 @@ unifont"
 WEB_PKGS="$RUN_PKGS emscripten node-acorn"
 TEST_PKGS="$WEB_PKGS clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
 xvfb xauth xdotool x11-utils imagemagick libx11-dev python3 \
-poppler-utils man-db groff-base chromium"
+poppler-utils man-db groff-base ngspice chromium"
 case "${1:-test}" in
   run) PKGS=$RUN_PKGS ;;
   web) PKGS=$WEB_PKGS ;;

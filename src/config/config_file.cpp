@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "library/library.h"
 #include "machine/dos_chars.h"
 #include "machine/dosfs.h"
 
@@ -92,9 +93,20 @@ std::string config_lib_path(const char* name, const std::string& cfg_dir) {
     return path;
 }
 
+int config_load_option_libraries(const std::vector<std::string>& args, std::string* failed) {
+    for (const std::string& arg : args) {
+        const std::string path = config_lib_path(config_lib_option_name(arg.c_str()).c_str());
+        if (const int r = library_load(path.c_str(), 0); r < 0) {
+            if (failed) *failed = path;
+            return r;
+        }
+    }
+    return 0;
+}
+
 std::string config_lib_option_name(const char* arg) {
-    std::string name = arg ? arg : "";
+    std::string name = dos_upper(arg ? arg : "");
     const DosNameParts parts = dos_split_name(name);
-    if (dos_upper(parts.ext) == ".LIB") name.resize(name.size() - parts.ext.size());
+    if (parts.ext == ".LIB") name.resize(name.size() - parts.ext.size());
     return name;
 }

@@ -47,10 +47,16 @@ void config_split_line(char* line, ConfigWords& out);
 // it, when it is there.
 std::string config_lib_path(const char* name, const std::string& cfg_dir = "");
 
-// The name a LIB line would give for a library named on a command line
-// (--lib): a ".LIB" extension in any case is dropped, as LIB lines are
-// written without it, and everything else (a directory before the name, the
-// spelling) is kept, since files are found without regard to case. "print",
-// "PRINT.LIB" and "dir/Print.lib" give "print", "PRINT" and "dir/Print";
-// config_lib_path turns the result into the file to open.
+// The name a LIB line gives for a library named on a command line (--lib),
+// so that it loads as a further LIB line of KW.CFG would: upper case, as the
+// reader takes every line (files are found without regard to case), and
+// without a ".LIB" extension, as LIB lines are written; a directory before
+// the name is kept. "print", "PRINT.LIB" and "dir/Print.lib" give "PRINT",
+// "PRINT" and "DIR/PRINT"; config_lib_path turns it into the file to open.
 std::string config_lib_option_name(const char* arg);
+
+// Loads the libraries named on a command line (--lib), in order, after those
+// of KW.CFG, as further LIB lines would (library_load, from the current
+// directory or the path given). Returns 0, or the loader's code for the
+// first that failed, with *failed set to the file it tried.
+int config_load_option_libraries(const std::vector<std::string>& args, std::string* failed);

@@ -66,6 +66,8 @@ const char* const HOST_HELP_OPTIONS =
     "                       and end; several drawings: OUT is DIR/*.EXT\n"
     "  --zoom 0|1|2         with --export to .png: the sheet as the screen draws it\n"
     "  --mono               with --export to .svg or .pdf: black on white\n"
+    "  --lib NAME           with --export: load the library NAME (.LIB optional)\n"
+    "                       after those of KW.CFG; repeatable\n"
     "  --headless           no window\n"
     "  --script FILE        keys and mouse from FILE (\"-\" = standard input); implies --headless\n"
     "  --screenshot FILE    PNG of the screen at the end of the run\n"
@@ -172,6 +174,13 @@ int host_parse_options(int& argc, char** argv, HostOptions& o, std::string& erro
             o.zoom = value[0] - '0';
         } else if (name == "--mono" && !has_value) {
             o.mono = true;
+        } else if (name == "--lib") {
+            if (!take_value()) return -1;
+            if (value.empty()) {
+                error = "--lib needs a library name";
+                return -1;
+            }
+            o.libraries.push_back(value);
         } else if (name == "--scale") {
             if (!take_value()) return -1;
             char* end = nullptr;
@@ -209,6 +218,7 @@ int export_request(int argc, char** argv, const HostOptions& o, const MachineIo&
     if (o.mono && f != EXPORT_SVG && f != EXPORT_PDF) return refuse("--mono is for .svg and .pdf exports only");
     if (argc < 2) return refuse("--export needs a drawing to export");
     rq.target = o.export_target;
+    rq.libraries = o.libraries;
     rq.options.zoom = o.zoom;
     rq.options.mono = o.mono;
     for (int i = 0; i < 16 && i < m.palette_size; ++i)
@@ -236,8 +246,8 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
         cli_print_version(cli);
         return 0;
     }
-    if (o.export_target.empty() && (o.zoom >= 0 || o.mono)) {
-        std::fprintf(stderr, "%s: --zoom and --mono go with --export\n", argv[0]);
+    if (o.export_target.empty() && (o.zoom >= 0 || o.mono || !o.libraries.empty())) {
+        std::fprintf(stderr, "%s: --zoom, --mono and --lib go with --export\n", argv[0]);
         return 2;
     }
     host_use_machine(machine == HOST_PC98 ? pc98_machine() : pcat_machine());

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "print/export.h"
 
@@ -37,6 +38,7 @@ struct HostOptions {
     std::string export_target;            // --export: a batch export instead of a run
     int zoom = -1;                        // --zoom 0..2
     bool mono = false;                    // --mono
+    std::vector<std::string> libraries;   // --lib, each as given
 };
 
 // Takes the host options out of argv (argv[0] stays; argc is updated).

@@ -37,11 +37,13 @@ struct ExportOptions {
 };
 
 // A batch export as the command line asks for it: the target (a file, or
-// "DIR/*.EXT" for each drawing's own name in DIR) and the drawings.
+// "DIR/*.EXT" for each drawing's own name in DIR), the drawings, and the
+// libraries to load after those of KW.CFG (--lib, as given).
 struct ExportRequest {
     std::string target;
     ExportOptions options;
     std::vector<std::string> drawings;
+    std::vector<std::string> libraries;
 };
 
 int export_picture(const std::string& path, ExportFormat format, const ExportOptions& options);

@@ -294,17 +294,17 @@ TEST_F(ConfigFile, MacroLinesDefineSlots) {
 
 }  // namespace
 
-// A library named on a command line becomes the name a LIB line gives: the
-// extension goes in any case, and a directory or a dot elsewhere stays.
+// A library named on a command line becomes the name a LIB line gives: upper
+// case, the extension gone in any case, a directory or a dot elsewhere kept.
 TEST(ConfigLibOption, ExtensionDroppedInAnyCasePathKept) {
     const struct {
         const char* arg;
         const char* name;
     } cases[] = {
-        {"PRINT", "PRINT"},          {"PRINT.LIB", "PRINT"},        {"print.lib", "print"},
-        {"Print.Lib", "Print"},      {"../libs/Print.lib", "../libs/Print"},
-        {"/tmp/a.b/X.LIB", "/tmp/a.b/X"}, {"OLD.BAK", "OLD.BAK"},   {"A.LIB.LIB", "A.LIB"},
-        {"libs.lib/TTL", "libs.lib/TTL"},
+        {"PRINT", "PRINT"},          {"PRINT.LIB", "PRINT"},        {"print.lib", "PRINT"},
+        {"Print.Lib", "PRINT"},      {"../libs/Print.lib", "../LIBS/PRINT"},
+        {"/tmp/a.b/X.LIB", "/TMP/A.B/X"}, {"old.bak", "OLD.BAK"},   {"A.LIB.LIB", "A.LIB"},
+        {"libs.lib/TTL", "LIBS.LIB/TTL"},
     };
     for (const auto& c : cases) EXPECT_EQ(config_lib_option_name(c.arg), c.name) << c.arg;
 }

@@ -284,6 +284,47 @@ TEST_F(Export, SeveralDrawingsIntoADirectory) {
     EXPECT_FALSE(fs::exists(dir / "one.svg"));
 }
 
+// A batch run leaves the standard output to the user: the libraries read and
+// every message go to the standard error, and the progress line of several
+// drawings only to a terminal. A library the KW.CFG does not name comes in
+// with --lib, with or without its extension.
+TEST_F(Export, BatchRunIsQuietAndTakesLibrariesBeyondTheConfiguredOnes) {
+    fs::create_directories(dir / "pics");
+    fs::rename(dir / "TTL.LIB", dir / "Mine.lib");
+    std::ofstream(dir / "KW.CFG") << "LIB DISCRETE\n";  // the part names are listed too
+    struct Case {
+        const char* args;
+        int status;
+        const char* message;  // on the standard error
+    } cases[] = {
+        {"--export 'pics/*.png' HAND.KW2 EXAMPLE.KW2", 1, "Not found \"74LS00\""},
+        {"--lib mine --export 'pics/*.png' HAND.KW2", 0, "Reading  MINE.LIB"},
+        {"--export 'pics/*.png' --lib=MINE.LIB --lib CONN HAND.KW2 EXAMPLE.KW2", 0, "Reading  CONN.LIB"},
+        {"--export 'pics/*.png' --lib NOSUCH.lib HAND.KW2", 1, "cannot load the library \"NOSUCH.LIB\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        ChildRun r = kwat(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Reading  DISCRETE.LIB"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\r'), std::string::npos) << "a progress line in a log";
+    }
+    EXPECT_TRUE(fs::exists(dir / "pics/EXAMPLE.png"));
+    // --lib belongs to the batch run.
+    EXPECT_EQ(kwat("--headless --lib mine HAND.KW2").status, 2);
+
+    // On a terminal (script(1) gives the run one) the progress line counts
+    // the drawings, and is wiped at the end.
+    ChildRun tty = run_in(dir.string(), "script -qec \"./kwat --lib mine --lib conn --export 'pics/*.bid' HAND.KW2 "
+                                        "EXAMPLE.KW2 >stdout.txt\" /dev/null");
+    EXPECT_EQ(tty.status, 0) << tty.out;
+    EXPECT_NE(tty.out.find(": 2/2 EXAMPLE.KW2"), std::string::npos) << tty.out;
+    EXPECT_TRUE(tty.out.ends_with("\r\033[K")) << tty.out;
+    EXPECT_EQ(slurp((dir / "stdout.txt").string()), "");
+}
+
 // Each failure: a message, a status other than 0, and no picture.
 TEST_F(Export, FailuresLeaveNoFile) {
     fs::create_directories(dir / "locked");

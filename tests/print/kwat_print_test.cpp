@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,6 +82,26 @@ TEST_F(KwatPrint, PrintoutsOfEveryCommandSetShowTheBitImage) {
         EXPECT_GT(ink, 5000);
     }
     EXPECT_EQ(log(), "");
+}
+
+// LPT1.PRN is appended to by every printout: a PC-PR job and then an ESC/P
+// one, as a user who changed the printer leaves them, give a page each.
+TEST_F(KwatPrint, JobsOfTwoCommandSetsInOnePrinterFile) {
+    for (const char* printer : {"PCPR", "ESCP"}) {
+        cfg(std::string("SHEET_FEEDER\nPRINTER ") + printer + "\n");
+        EXPECT_EQ(kwat("F P Enter").status, 3) << printer;
+    }
+    ChildRun r = run_in(dir.string(), kw_bin_dir() + "/kwprint LPT1.PRN -o page.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Shot pcpr = read_shot((dir / "page-1.png").string()), escp = read_shot((dir / "page-2.png").string());
+    ASSERT_TRUE(pcpr.ok && escp.ok);
+    EXPECT_FALSE(fs::exists(dir / "page-3.png"));
+    EXPECT_EQ(pcpr.w, 1600);
+    EXPECT_EQ(pcpr.h, 50 * 24);
+    EXPECT_EQ(escp.w, pcpr.w);
+    EXPECT_EQ(escp.h, pcpr.h);
+    EXPECT_EQ(escp.px, pcpr.px) << "both jobs printed the same drawing";
+    EXPECT_GT(std::count(escp.px.begin(), escp.px.end(), 1), 5000);
 }
 
 TEST_F(KwatPrint, PrinterThatCannotBeOpenedOrWrittenIsReported) {

@@ -33,8 +33,9 @@ struct Bundled {
 
 TEST(BundledExample, EveryProgramReadsItWithoutAWarning) {
     Bundled b;
-    // kwnet keeps the standard output for the netlist, so the loader's
-    // lines go to the standard error; nothing else may follow them.
+    // kwnet and the batch export keep the standard output for the user, so
+    // the loader's lines go to the standard error; nothing else may follow
+    // them.
     std::string loading;
     for (const char* lib : STARTER_LIBS) loading += std::string("Reading  ") + lib + ".LIB  ...\n";
     for (const char* form : {"generic", "kicad", "spice"}) {
@@ -52,7 +53,9 @@ TEST(BundledExample, EveryProgramReadsItWithoutAWarning) {
         for (const char* picture : {"EX.png", "EX.svg", "EX.pdf", "EX.bid"}) {
             auto r = run_tool(editor, std::string("--export ") + picture + " EXAMPLE.KW2", b.dir);
             EXPECT_EQ(r.status, 0) << editor << " " << picture;
-            EXPECT_EQ(r.err, "") << editor << " " << picture;
+            // The batch export leaves the standard output empty too.
+            EXPECT_EQ(r.out, "") << editor << " " << picture;
+            EXPECT_EQ(r.err, loading) << editor << " " << picture;
             EXPECT_TRUE(b.dir.exists(picture)) << editor << " " << picture;
             std::filesystem::remove(b.dir.path / picture);
         }

@@ -4,13 +4,17 @@
 // what each drawing shows, worked out by hand.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/records.h"
 #include "files/datafile_format.h"
 #include "tools/kwnet/netlist.h"
+#include "tools/kwnet/netlist_out.h"
 #include "tools_util.h"
 
 namespace {
@@ -242,7 +246,7 @@ TEST(Kwnet, HiddenPinsConnectAndAPackageIsOnePart) {
     auto spice = sheet.net({part("GATE", 100, 100, "U1", "GATE", 0, 0), part("GATE", 300, 100, "U1", "GATE", 0, 1),
                             part("VCC", 90, 40, "", "+5V"), wire(80, 50, 80, 70), wire(60, 90, 260, 90)},
                            "-f spice");
-    EXPECT_EQ(spice.out, "* T.KW2\nU1 N1 NC_U1_2 N1 NC_U1_5 +5V GATE\n.end\n");
+    EXPECT_EQ(spice.out, "* T.KW2\nXU1 N1 NC_U1_2 N1 NC_U1_5 +5V GATE\n.end\n");
 }
 
 TEST(Kwnet, EveryWarningNamesItsPlace) {
@@ -338,6 +342,190 @@ TEST(Kwnet, CommandLineAndFileErrors) {
     EXPECT_EQ(nolib.status, 255);
     EXPECT_NE(nolib.err.find("Open error MISSING.LIB"), std::string::npos) << nolib.err;
     EXPECT_NE(nolib.err.find("Error. KW.CFG"), std::string::npos) << nolib.err;
+}
+
+// A library added in the editor is not in KW.CFG: --lib loads it, with or
+// without its extension, after the configured ones.
+TEST(Kwnet, LibrariesBeyondKwCfg) {
+    Sheet sheet;
+    sheet.dir.write("KW.CFG", "; no libraries\n");
+    sheet.dir.write("T.KW2", drawing({part("R", 100, 100, "R1"), part("R", 140, 100, "R2")}));
+    const struct {
+        const char* args;
+        int status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"T", 0, "", "Not found \"R\"."},
+        {"T --lib parts.lib", 0, "N1\tR1\t2\nN1\tR2\t1\n", "Reading  PARTS.LIB"},
+        {"--lib=PARTS T", 0, "N1\tR1\t2\nN1\tR2\t1\n", "Reading  PARTS.LIB"},
+        {"T --lib NOSUCH", 255, "", "Can not load the library \"NOSUCH.LIB\" of --lib."},
+        {"T --lib", 1, "", "usage: kwnet"},
+    };
+    for (const auto& c : cases) {
+        auto r = tools_test::run_tool("kwnet", c.args, sheet.dir);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+    }
+}
+
+// What a part becomes in the SPICE netlist: its element from its pin names,
+// else from its reference's letters and pin count, else a subcircuit call;
+// nodes in the element's order; ground as node 0; every node a plain word.
+TEST(Kwnet, SpiceElementsNodesAndNames) {
+    struct Pin {
+        const char *number, *name, *net;
+        bool hidden;
+    };
+    auto part = [](const char* ref, const char* value, std::vector<Pin> pins) {
+        NetPart p;
+        p.ref = ref;
+        p.value = value;
+        p.name = "PART";
+        for (const Pin& q : pins) {
+            p.pins.push_back({ref, q.number, q.name, q.hidden});
+            p.pin_nets.push_back(q.net);
+        }
+        return p;
+    };
+    const struct {
+        const char* what;
+        NetPart part;
+        const char* line;
+    } cases[] = {
+        {"a diode by its pin names, whatever their numbers",
+         part("D1", "1N4148", {{"1", "K", "GND", false}, {"2", "A", "IN", false}}), "D1 IN 0 1N4148"},
+        {"names win over the reference: a diode called CR1",
+         part("CR1", "", {{"1", "a", "IN", false}, {"2", "k", "OUT", false}}), "DCR1 IN OUT PART"},
+        {"a bipolar transistor: collector, base, emitter",
+         part("Q1", "2SC1815", {{"1", "E", "GND", false}, {"2", "C", "OUT", false}, {"3", "B", "IN", false}}),
+         "Q1 OUT IN 0 2SC1815"},
+        {"a field-effect transistor is an M with the bulk on the source",
+         part("Q3", "2N7000", {{"1", "S", "GND", false}, {"2", "G", "IN", false}, {"3", "D", "OUT", false}}),
+         "MQ3 OUT IN 0 0 2N7000"},
+        {"with a bulk pin of its own",
+         part("M2", "NM", {{"1", "B", "SUB", false}, {"2", "S", "GND", false}, {"3", "G", "IN", false},
+                           {"4", "D", "OUT", false}}),
+         "M2 OUT IN 0 SUB NM"},
+        {"D/G/S with a J reference is a junction field-effect transistor",
+         part("J4", "J310", {{"1", "D", "OUT", false}, {"2", "G", "IN", false}, {"3", "S", "GND", false}}),
+         "J4 OUT IN 0 J310"},
+        {"by its reference: a resistor, in pin-number order",
+         part("R12", "4.7K", {{"1", "", "IN", true}, {"2", "", "OUT", true}}), "R12 IN OUT 4.7K"},
+        {"a source keeps its whole value",
+         part("V1", "DC 5", {{"1", "", "+5V", false}, {"2", "", "GND", false}}), "V1 +5V 0 DC 5"},
+        {"a three-pin M has its bulk on the third pin",
+         part("M1", "NM", {{"1", "", "OUT", false}, {"2", "", "IN", false}, {"3", "", "GND", false}}),
+         "M1 OUT IN 0 0 NM"},
+        {"a connector: CN is no capacitor",
+         part("CN1", "CONN", {{"1", "", "IN", false}, {"2", "", "GND", false}}), "XCN1 IN 0 CONN"},
+        {"a J with six pins is no JFET",
+         part("J1", "", {{"1", "", "A", false}, {"2", "", "B", false}, {"3", "", "C", false},
+                         {"4", "", "D", false}, {"5", "", "E", false}, {"6", "", "F", false}}),
+         "XJ1 A B C D E F PART"},
+        {"a gate package: hidden power pins after the others, open pins on nodes of their own",
+         part("U1", "74LS04", {{"1", "", "IN", false}, {"2", "", "", false}, {"7", "", "GND", true},
+                               {"13", "", "OUT", false}, {"14", "", "+5V", true}}),
+         "XU1 IN NC_U1_2 OUT 0 +5V 74LS04"},
+        {"node names the simulator reads, the same in any case made different",
+         part("U2", "X", {{"1", "", "D[0]", false}, {"2", "", "d[0]", false}, {"3", "", "+3.3V", false},
+                          {"4", "", "0", false}, {"5", "", "信号", false}}),
+         "XU2 D_0_ d_0__2 +3_3V 0 ______ X"},
+    };
+    for (const auto& c : cases) {
+        Netlist n;
+        n.parts.push_back(c.part);
+        std::set<std::string> names;
+        for (const std::string& net : c.part.pin_nets)
+            if (!net.empty()) names.insert(net);
+        for (const std::string& name : names) n.nets.push_back({name, true, {}});
+        const std::string text = net_format_spice(n, "T.KW2");
+        EXPECT_NE(text.find("\n" + std::string(c.line) + "\n"), std::string::npos) << c.what << "\n" << text;
+        EXPECT_TRUE(text.starts_with("* T.KW2\n") && text.ends_with("\n.end\n")) << text;
+    }
+}
+
+// A circuit drawn with the starter libraries, netlisted and simulated by
+// ngspice with a test bench added: a 5 V supply on +5V and models for the
+// diode and the transistor. Body bottom-right corners and pin ends:
+//   R  (4 x 2)      pin 1 (x-50, y-10), pin 2 (x+10, y-10)
+//   D  (4 x 2)      A (x-50, y-10), K (x+10, y-10)
+//   2SC1815 (3 x 4) B (x-40, y-20), C (x-10, y-50), E (x-10, y+10)
+//   +5V, GND        (x-10, y+10), (x-10, y-20)
+// R1-R2 divide +5V at MID; R3 feeds D1 at DA; R4 biases Q1's base, R5 is
+// its collector load.
+TEST(Kwnet, SpiceNetlistOfTheStarterPartsSimulates) {
+    if (!tools_test::have_program("ngspice")) GTEST_FAIL() << "ngspice is not installed (scripts/deps.sh test)";
+    TempDir dir;
+    const char* bin = std::getenv("KW_BIN");
+    const std::filesystem::path built = bin ? bin : KW_BINARY_DIR "/bin";
+    for (const char* lib : {"DISCRETE.LIB", "CONN.LIB"}) std::filesystem::copy_file(built / lib, dir.path / lib);
+    dir.write("KW.CFG", "LIB DISCRETE\nLIB CONN\n");
+    auto supply = [](int x, int y) { return part("+5V", x, y, "", "+5V"); };
+    auto ground = [](int x, int y) { return part("GND", x, y, "", "GND"); };
+    dir.write("T.KW2",
+              drawing({part("R", 200, 100, "R1", "10K"), part("R", 300, 100, "R2", "10K"), wire(210, 90, 250, 90),
+                       label(230, 90, "MID"), supply(160, 60), wire(150, 70, 150, 90), ground(320, 130),
+                       wire(310, 90, 310, 110),
+
+                       part("R", 200, 200, "R3", "1K"), part("D", 300, 200, "D1", "1N4148"), wire(210, 190, 250, 190),
+                       label(230, 190, "DA"), supply(160, 160), wire(150, 170, 150, 190), ground(320, 230),
+                       wire(310, 190, 310, 210),
+
+                       part("R", 200, 310, "R4", "430K"), part("2SC1815", 300, 320, "Q1", "2SC1815"),
+                       wire(210, 300, 260, 300), label(230, 300, "BASE"), supply(160, 270), wire(150, 280, 150, 300),
+                       part("R", 400, 260, "R5", "1K"), wire(290, 270, 290, 250), wire(290, 250, 350, 250),
+                       label(320, 250, "COLL"), supply(420, 220), wire(410, 230, 410, 250), ground(300, 360),
+                       wire(290, 330, 290, 340)}));
+    auto r = tools_test::run_tool("kwnet", "T -f spice -o T.CIR", dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
+    auto bytes = dir.read("T.CIR");
+    std::string deck(bytes.begin(), bytes.end());
+    EXPECT_EQ(deck,
+              "* T.KW2\n"
+              "D1 DA 0 1N4148\n"
+              "Q1 COLL BASE 0 2SC1815\n"
+              "R1 +5V MID 10K\n"
+              "R2 MID 0 10K\n"
+              "R3 +5V DA 1K\n"
+              "R4 +5V BASE 430K\n"
+              "R5 COLL +5V 1K\n"
+              ".end\n");
+    ASSERT_TRUE(deck.ends_with(".end\n"));
+    deck.resize(deck.size() - 5);
+    deck += "V1 +5V 0 DC 5\n"
+            ".model 1N4148 D(IS=1e-14 N=1)\n"
+            ".model 2SC1815 NPN(IS=1e-14 BF=100)\n"
+            ".op\n.end\n";
+    dir.write("BENCH.CIR", deck);
+    auto sim = tools_test::run_command("ngspice -b BENCH.CIR", dir);
+    ASSERT_EQ(sim.status, 0) << sim.out << sim.err;
+
+    // By hand, at 27 C (kT/q = 25.865 mV): the divider halves 5 V; the
+    // diode's current is (5 - Vd) / 1K with Vd = Vt ln(I / IS + 1); the base
+    // current (5 - Vbe) / 430K sets Ic = 100 Ib with Vbe = Vt ln(Ic / IS + 1),
+    // and the collector sits Ic x 1K below 5 V. Each is a fixed point that a
+    // few rounds find.
+    const double vt = 1.380649e-23 * 300.15 / 1.602176634e-19, is = 1e-14;
+    double vd = 0.7, vbe = 0.7;
+    for (int k = 0; k < 50; ++k) {
+        vd = vt * std::log((5 - vd) / 1e3 / is + 1);
+        vbe = vt * std::log(100 * (5 - vbe) / 430e3 / is + 1);
+    }
+    const double vc = 5 - 100 * (5 - vbe) / 430e3 * 1e3;
+    const struct {
+        const char* node;
+        double volts;
+    } want[] = {{"mid", 2.5}, {"da", vd}, {"base", vbe}, {"coll", vc}};
+    // The operating point's table of node voltages: "\tNODE   VALUE".
+    for (const auto& w : want) {
+        const std::string key = std::string("\n\t") + w.node + " ";
+        const std::size_t at = sim.out.find(key);
+        ASSERT_NE(at, std::string::npos) << key << "\n" << sim.out;
+        EXPECT_NEAR(std::stod(sim.out.substr(at + key.size())), w.volts, 2e-3) << w.node << "\n" << sim.out;
+    }
 }
 
 // The bundled example: the gated RC clock of data/example, its nets read

@@ -85,6 +85,48 @@ TEST(Kwprint, ReportsWhatItCannotUnderstandWithItsOffset) {
     }
 }
 
+// A printer's file holds every job sent to it: each job is read in the set
+// its set-up names, and every page is written, also those before a
+// sequence that is not understood. Bytes of graphics data that look like a
+// set-up start no job.
+TEST(Kwprint, JobsOfDifferentSetsInOneStream) {
+    const Bytes ff = "\x0c";
+    // Column data that reads as ESC U 01h ESC M ESC: inside a PC-PR pass.
+    const Bytes pcpr_lookalike = Bytes("\x1bJ0002") + Bytes("\x1bU\x01\x1bM\x1b", 6) + "\r\n";
+    struct Case {
+        const char* what;
+        Bytes stream;
+        int status;
+        int pages;
+        const char* message;
+    } cases[] = {
+        {"PC-PR, then ESC/P", PCPR_SETUP + PCPR_PASS + ff + ESCP_SETUP + ESCP_PASS + ff, 0, 2, ""},
+        {"ESC/P cancelled without a page end, then NM", ESCP_SETUP + ESCP_PASS + NM_SETUP + PCPR_PASS + ff, 0, 2, ""},
+        {"two ESC/P jobs, the first cancelled", ESCP_SETUP + ESCP_PASS + ESCP_SETUP + ESCP_PASS + ff, 0, 2, ""},
+        {"a set-up within graphics data", PCPR_SETUP + pcpr_lookalike + ff, 0, 1, ""},
+        {"pages before an unknown sequence", ESCP_SETUP + ESCP_PASS + ff + PCPR_SETUP + PCPR_PASS + ff + "\x1bZ", 1, 2,
+         "unknown sequence ESC 5Ah at offset 42"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        const ChildRun r = kwprint(d, c.stream, "-o p.png");
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        for (int k = 1; k <= c.pages; ++k) {
+            const std::string name = c.pages == 1 ? "p.png" : "p-" + std::to_string(k) + ".png";
+            const Shot page = read_shot((d.path / name).string());
+            ASSERT_TRUE(page.ok) << name;
+            if (c.pages > 1) {
+                // Each job's pass: a dot on the top pin, then one on the bottom.
+                EXPECT_EQ(page.count(1, 0, 0, 1, 23), 2) << name;
+                EXPECT_TRUE(page.at(0, 0) == 1 && page.at(1, 23) == 1) << name;
+            }
+        }
+        EXPECT_FALSE(d.exists("p-" + std::to_string(c.pages + 1) + ".png"));
+    }
+}
+
 TEST(Kwprint, CommandLineErrors) {
     TempDir d;
     for (const char* args : {"", "S.PRN --type EPSON", "S.PRN -o", "S.PRN T.PRN"}) {

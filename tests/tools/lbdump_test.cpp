@@ -136,24 +136,29 @@ TEST(Lbdump, ProgramStatusesAndMessages) {
     std::string want_text;
     ASSERT_EQ(lbdump_text(lib, want_text), LBD_OK);
 
+    // A file that is no library or a damaged one fails, telling so on the
+    // standard error: what a redirected standard output receives must be
+    // source text or nothing.
     struct Case {
         const char* args;
         int status;
         std::string out;
+        const char* err_tail;  // what the standard error ends with
     } cases[] = {
-        {"", 255, ""},
-        {"a b", 255, ""},
-        {"sub/", 255, ""},
-        {"missing", 255, ""},
-        {"good", 0, want_text},  // ".LIB" added, found as Good.lib
-        {"EMPTY", 0, ""},
-        {"TEXT", 0, "ID error.\n"},
-        {"BAD", 255, "Library damaged.\n"},
+        {"", 255, "", "USAGE:LBDUMP libfile \n"},
+        {"a b", 255, "", "USAGE:LBDUMP libfile \n"},
+        {"sub/", 255, "", "part library dump\n"},
+        {"missing", 255, "", "Can not open \"missing.LIB\"\n"},
+        {"good", 0, want_text, "part library dump\n"},  // ".LIB" added, found as Good.lib
+        {"EMPTY", 1, "", "\nID error.\n"},
+        {"TEXT", 1, "", "\nID error.\n"},
+        {"BAD", 1, "", "\nLibrary damaged.\n"},
     };
     for (const Case& k : cases) {
         RunResult r = run_tool("lbdump", k.args, dir);
         EXPECT_EQ(r.status, k.status) << k.args;
         EXPECT_EQ(r.out, k.out) << k.args;
+        EXPECT_TRUE(r.err.ends_with(k.err_tail)) << k.args << ": " << r.err;
     }
 
     std::vector<std::string> args = {"lbdump", "missing"};

@@ -21,10 +21,18 @@ std::vector<std::uint8_t> TempDir::read(const std::string& name) const {
 RunResult run_tool(const std::string& program, const std::string& args, const TempDir& dir) {
     const char* bin = std::getenv("KW_BIN");
     std::string exe = std::string(bin ? bin : KW_BINARY_DIR "/bin") + "/" + program;
+    return run_command("'" + exe + "' " + args, dir);
+}
+
+bool have_program(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+RunResult run_command(const std::string& command, const TempDir& dir) {
     // The standard error goes beside the directory, so that the directory
     // holds only what the program wrote.
     const std::string err = dir.path.string() + ".err";
-    std::string cmd = "cd '" + dir.path.string() + "' && '" + exe + "' " + args + " 2>'" + err + "'";
+    std::string cmd = "cd '" + dir.path.string() + "' && " + command + " 2>'" + err + "'";
     RunResult r{-1, {}, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

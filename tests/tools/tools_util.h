@@ -68,6 +68,10 @@ struct RunResult {
 
 // Runs <KW_BIN>/<program> with args (already quoted) in dir.
 RunResult run_tool(const std::string& program, const std::string& args, const TempDir& dir);
+// Runs a shell command in dir.
+RunResult run_command(const std::string& command, const TempDir& dir);
+// True when the program is found on the PATH.
+bool have_program(const char* name);
 
 // Library contents with string references resolved.
 struct PinRow {

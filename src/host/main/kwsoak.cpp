@@ -18,9 +18,11 @@
 //
 // Long soaks run as a row of sessions of at most 100000 events, each in a
 // process of its own on a fresh copy of the drawings. Exit 0 when every
-// check held. On a failed check or a crash the seed, the session and its
-// script are printed, the directory is left in place, and kwsoak exits
-// with 1; the script replays in kwat (`kwat --script SCRIPT FIRST.KW2`)
+// check held. An editor that does not start (a library or KW.CFG that
+// cannot be read) is no failed check: kwsoak says so and exits with 2. On a
+// failed check or a crash the seed, the session and its script are
+// printed, the directory is left in place, and kwsoak exits with 1; the
+// script replays in kwat (`kwat --script SCRIPT FIRST.KW2`)
 // from a copy of its "start" directory, which keeps the drawings and the
 // KW.CFG as they were.
 #include <csignal>
@@ -41,6 +43,7 @@
 
 #include "app/kw_main.h"
 #include "cli/cli.h"
+#include "config/config_file.h"
 #include "base/records.h"
 #include "base/settings.h"
 #include "edit/edit_menu.h"
@@ -254,6 +257,8 @@ std::chrono::steady_clock::time_point soak_start;
 // The end of a session that held: the last check and the figures. Exit 0,
 // or EXIT_QUIT when the session quit before its script ran out.
 constexpr int EXIT_QUIT = 10;
+// The editor ended before its first command: start-up failed.
+constexpr int EXIT_NOT_STARTED = 11;
 
 [[noreturn]] void finish() {
     after_command();
@@ -298,6 +303,9 @@ int run_session(const std::string& run_dir, const std::string& first_drawing, lo
     // normal end of a session.
     headless_on_exhausted(finish);
     const int status = host_run(int(args.size()), av.data(), kw_main, HOST_PCAT);
+    // The main loop checks once before it reads its first key: an editor
+    // that ends before any check never started (its own messages say why).
+    if (checks == 0) std::_Exit(EXIT_NOT_STARTED);
     // 0: the session found its way to a confirmed Quit before the script
     // ran out; what was left of it is not counted.
     if (status != 0) fail("the editor ended with status " + std::to_string(status));
@@ -314,13 +322,14 @@ const CliProgram KWSOAK_CLI = {
     "\n"
     "  --seed N        the seed of the random session (required)\n"
     "  --events M      the number of events (required)\n"
-    "  --lib LIB       a library to load (LIB.LIB; repeatable); default the\n"
-    "                  starter libraries beside kwsoak\n"
+    "  --lib LIB       a library to load (.LIB optional; repeatable); default\n"
+    "                  the starter libraries beside kwsoak\n"
     "  --help          this text\n"
     "  --version       the version line\n"
     "\n"
     "Exit status: 0 when every check held; 1 on a failed check or a crash (the\n"
-    "seed, the session and its script are printed); 2 for a bad command line.\n",
+    "seed, the session and its script are printed); 2 for a bad command line or\n"
+    "an editor that does not start (a library or KW.CFG that cannot be read).\n",
     KWSOAK_OPTIONS};
 
 int usage(const std::string& why) { return cli_bad_usage(KWSOAK_CLI, why); }
@@ -339,7 +348,7 @@ int main(int argc, char** argv) {
             const std::string v = args[++i];
             char* end = nullptr;
             if (a == "--lib") {
-                libs.push_back(v);
+                libs.push_back(config_lib_option_name(v.c_str()));
             } else if (a == "--seed") {
                 soak_seed = std::strtoull(v.c_str(), &end, 10);
                 if (v.empty() || *end) return usage("--seed needs a whole number");
@@ -415,6 +424,13 @@ int main(int argc, char** argv) {
         // so the way back to a failure is named before the session starts.
         std::fprintf(stderr, "kwsoak: seed %llu, session %ld: script %s\n", soak_seed, r, script_path.c_str());
         const int status = run_session(run_dir, first, n);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == EXIT_NOT_STARTED) {
+            std::fprintf(stderr,
+                         "kwsoak: the editor did not start (a library or KW.CFG cannot be read); "
+                         "nothing was checked\n");
+            fs::remove_all(root, ec_ignore());
+            return 2;
+        }
         const bool quit = WIFEXITED(status) && WEXITSTATUS(status) == EXIT_QUIT;
         if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && !quit) {
             std::fprintf(stderr,

@@ -1,14 +1,15 @@
 // kwnet: the netlist of a drawing, from the command line
 //
-//   kwnet DRAWING.KW2 [-f generic|kicad|spice] [-o OUT]
+//   kwnet DRAWING.KW2 [-f generic|kicad|spice] [-o OUT] [--lib NAME]...
 //
 // The libraries are those of the LIB lines of KW.CFG, found as the editor
 // finds it (config_file.h), each taken from the current directory or else
-// from the directory of that KW.CFG. The netlist
+// from the directory of that KW.CFG, then those of --lib (a library added
+// in the editor is not written to KW.CFG). The netlist
 // goes to OUT or the standard output, warnings and the data file's own
 // messages to the standard error. kwnet_main returns the exit status:
 // 0 written (warnings or not), 1 a bad command line, 255 a file that cannot
-// be read (the drawing, a library of KW.CFG) or an output that cannot be
+// be read (the drawing, a library of KW.CFG or --lib) or an output that cannot be
 // written.
 #pragma once
 

@@ -1,4 +1,5 @@
-// kwnet DRAWING.KW2 [-f generic|kicad|spice] [-o OUT]: the netlist of a drawing.
+// kwnet DRAWING.KW2 [-f generic|kicad|spice] [-o OUT] [--lib NAME]...: the
+// netlist of a drawing.
 #include <string>
 #include <vector>
 
@@ -6,8 +7,9 @@
 #include "tools/kwnet/kwnet.h"
 
 namespace {
+constexpr CliOption KWNET_OPTIONS[] = {{"--lib", true}};
 const CliProgram KWNET_CLI = {
-    "kwnet", "kwnet DRAWING.KW2 [-f generic|kicad|spice] [-o OUT]",
+    "kwnet", "kwnet DRAWING.KW2 [-f generic|kicad|spice] [-o OUT] [--lib NAME]...",
     "Writes the netlist of the drawing to OUT or the standard output, with the\n"
     "libraries of the LIB lines of KW.CFG, found as the editor finds it (the\n"
     "current directory, the directory of kwnet, $XDG_CONFIG_HOME/kw or\n"
@@ -17,12 +19,15 @@ const CliProgram KWNET_CLI = {
     "  -f generic|kicad|spice  the form (default generic: net, reference and pin\n"
     "                          per line, tab-separated)\n"
     "  -o OUT                  the output file\n"
+    "  --lib NAME              also load the library NAME (.LIB optional), after\n"
+    "                          those of KW.CFG; repeatable\n"
     "  --help                  this text\n"
     "  --version               the version line\n"
     "\n"
     "Warnings go to the standard error. Exit status: 0 when written, 1 for a bad\n"
     "command line, 255 for a file that cannot be read or written, 2 for an\n"
-    "unknown option.\n"};
+    "unknown option.\n",
+    KWNET_OPTIONS};
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/records.h"
 #include "base/settings.h"
@@ -21,7 +22,7 @@ namespace {
 void say(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 int usage() {
-    say("usage: kwnet DRAWING.KW2 [-f generic|kicad|spice] [-o OUT]");
+    say("usage: kwnet DRAWING.KW2 [-f generic|kicad|spice] [-o OUT] [--lib NAME]...");
     return KWNET_USAGE;
 }
 
@@ -98,11 +99,17 @@ int kwnet_main(int argc, char** argv) {
     const char* drawing = nullptr;
     const char* format = "generic";
     const char* out_path = nullptr;
+    std::vector<std::string> libraries;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-f" || a == "-o") {
             if (i + 1 >= argc) return usage();
             (a == "-f" ? format : out_path) = argv[++i];
+        } else if (a == "--lib" || a.starts_with("--lib=")) {
+            if (a == "--lib" && i + 1 >= argc) return usage();
+            const std::string name = a == "--lib" ? argv[++i] : a.substr(6);
+            if (name.empty()) return usage();
+            libraries.push_back(name);
         } else if (a.size() > 1 && a[0] == '-') {
             return usage();
         } else if (drawing) {
@@ -120,6 +127,10 @@ int kwnet_main(int argc, char** argv) {
     LIB_PRINT_INH = true;
     library_clear_all();
     if (load_configured_libraries(argc > 0 ? argv[0] : nullptr) != 0) return KWNET_FILE_ERROR;
+    if (std::string failed; config_load_option_libraries(libraries, &failed) != 0) {
+        say("Can not load the library \"" + failed + "\" of --lib.");
+        return KWNET_FILE_ERROR;
+    }
     if (kwnet_read_drawing(drawing) != 0) return KWNET_FILE_ERROR;
 
     Netlist net;

@@ -144,7 +144,16 @@ struct Pin {
     Point at;
     uint16_t word = 0;
     uint32_t symbol = 0;
+    std::string name;  // without overbars
 };
+
+// A pin name as text: the characters without their overbar bit.
+std::string pin_name_text(const uint8_t* counted) {
+    std::string s;
+    if (!counted) return s;
+    for (int k = 1; k <= counted[0]; ++k) s += char(counted[k] & 0x7F);
+    return s;
+}
 
 struct NameMark {
     uint32_t node;
@@ -257,7 +266,8 @@ struct Builder {
         const int n = part_pin_list(r, 0, PIN_TABLE_ENTRIES, pin_table);
         for (int i = 0; i < n; ++i) {
             const uint8_t* e = pin_table + i * PIN_ENTRY_SIZE;
-            pins.push_back({{rd16s(e + PIN_TAB_X), rd16s(e + PIN_TAB_Y)}, rd16(e + PIN_TAB_NUMBER), id});
+            pins.push_back({{rd16s(e + PIN_TAB_X), rd16s(e + PIN_TAB_Y)}, rd16(e + PIN_TAB_NUMBER), id,
+                            pin_name_text(pin_entry_name(e))});
         }
     }
 };
@@ -553,7 +563,9 @@ void net_build(Netlist& out) {
         Net net;
         net.name = root_name[r];
         net.named = first_mark[r] >= 0;
-        for (uint32_t i : sorted_pins(members[r])) net.pins.push_back({b.symbols[b.pins[i].symbol].ref, pin_text[i]});
+        for (uint32_t i : sorted_pins(members[r]))
+            net.pins.push_back({b.symbols[b.pins[i].symbol].ref, pin_text[i], b.pins[i].name,
+                                (b.pins[i].word & PIN_HIDDEN) != 0});
         out.nets.push_back(std::move(net));
     }
     std::stable_sort(out.nets.begin(), out.nets.end(),
@@ -592,7 +604,8 @@ void net_build(Netlist& out) {
         }
         for (size_t k = 0; k < out.parts.size(); ++k) {
             for (uint32_t i : sorted_pins(std::move(part_pins[k]))) {
-                out.parts[k].pins.push_back({out.parts[k].ref, pin_text[i]});
+                out.parts[k].pins.push_back(
+                    {out.parts[k].ref, pin_text[i], b.pins[i].name, (b.pins[i].word & PIN_HIDDEN) != 0});
                 out.parts[k].pin_nets.push_back(root_name[nodes.find(W + i)]);
             }
         }

@@ -29,6 +29,8 @@
 struct NetPin {
     std::string ref;     // the part's reference text ("U1")
     std::string number;  // as the part shows it ("12", "A12")
+    std::string name;    // the library's pin name without overbars ("A", "CLK"), or ""
+    bool hidden = false;  // the number is not drawn (power pins of a gate package)
 };
 
 struct Net {

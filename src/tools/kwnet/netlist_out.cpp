@@ -1,6 +1,11 @@
 #include "tools/kwnet/netlist_out.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <map>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -14,12 +19,135 @@ std::string quoted(const std::string& s) {
     return q + "\"";
 }
 
-// A SPICE node name is one word: blanks would split the line.
-std::string spice_word(const std::string& s) {
+// ---- SPICE ----------------------------------------------------------------
+
+// A text as one word of a netlist line: blanks and control bytes would
+// split it.
+std::string one_word(const std::string& s) {
     std::string w = s;
     for (char& c : w)
-        if (c == ' ' || c == '\t') c = '_';
+        if (static_cast<unsigned char>(c) <= ' ') c = '_';
     return w;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+bool word_char(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A name as a word the simulator reads in a netlist and in its own
+// expressions (v(NAME)): letters, digits and "_" stay, a leading "+" or
+// "-" of a supply ("+5V", "-12V") too; every other byte, Shift JIS ones
+// included, becomes "_".
+std::string spice_word(const std::string& s) {
+    std::string w;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        w += word_char(c) || (i == 0 && (c == '+' || c == '-')) ? c : '_';
+    }
+    return w.empty() ? "_" : w;
+}
+
+// Node names, unique without regard to case as the simulator compares
+// them: a name that a different net already took gets "_2", "_3", ...
+class SpiceNodes {
+public:
+    std::string take(const std::string& wanted) {
+        std::string name = wanted;
+        for (int k = 2; !taken_.insert(upper(name)).second; ++k) name = wanted + "_" + std::to_string(k);
+        return name;
+    }
+
+private:
+    std::set<std::string> taken_ = {"0", "GND"};  // the ground node's names
+};
+
+// The ground net is node 0.
+bool ground_net(const std::string& name) {
+    const std::string u = upper(name);
+    return u == "GND" || u == "0";
+}
+
+// How a part is written: the element letter and its pins in node order
+// (indexes into NetPart::pins; a pin may stand twice, as the source of a
+// field-effect transistor stands for its bulk too).
+struct SpiceElement {
+    char letter = 'X';
+    std::vector<std::size_t> nodes;
+};
+
+// Elements known by the names of their pins, the names in node order.
+struct NamedElement {
+    char letter;
+    std::vector<std::string> names;
+    std::vector<std::size_t> order;  // indexes into names: the node order
+};
+const NamedElement NAMED_ELEMENTS[] = {
+    {'D', {"A", "K"}, {0, 1}},
+    {'Q', {"C", "B", "E"}, {0, 1, 2}},
+    {'M', {"D", "G", "S"}, {0, 1, 2, 2}},
+    {'M', {"D", "G", "S", "B"}, {0, 1, 2, 3}},
+};
+
+// Elements known by the letters their reference begins with, and the pin
+// counts that fit them, with the node order in pin-number order.
+struct PrefixElement {
+    const char* prefix;
+    std::size_t pins;
+    std::vector<std::size_t> order;
+};
+const PrefixElement PREFIX_ELEMENTS[] = {
+    {"R", 2, {0, 1}}, {"C", 2, {0, 1}}, {"L", 2, {0, 1}}, {"D", 2, {0, 1}},
+    {"V", 2, {0, 1}}, {"I", 2, {0, 1}}, {"Q", 3, {0, 1, 2}}, {"J", 3, {0, 1, 2}},
+    {"M", 3, {0, 1, 2, 2}}, {"M", 4, {0, 1, 2, 3}},
+};
+
+// The letters a reference begins with ("R" of "R12", "CN" of "CN1").
+std::string ref_prefix(const std::string& ref) {
+    std::size_t n = 0;
+    while (n < ref.size() && ((ref[n] >= 'A' && ref[n] <= 'Z') || (ref[n] >= 'a' && ref[n] <= 'z'))) ++n;
+    return upper(ref.substr(0, n));
+}
+
+SpiceElement spice_element(const NetPart& p) {
+    SpiceElement e;
+    // By pin names, when every pin carries one of a set, each once.
+    for (const NamedElement& k : NAMED_ELEMENTS) {
+        if (p.pins.size() != k.names.size()) continue;
+        std::vector<std::size_t> at(k.names.size(), SIZE_MAX);
+        for (std::size_t i = 0; i < p.pins.size(); ++i)
+            for (std::size_t n = 0; n < k.names.size(); ++n)
+                if (upper(p.pins[i].name) == k.names[n] && at[n] == SIZE_MAX) at[n] = i;
+        if (std::find(at.begin(), at.end(), SIZE_MAX) != at.end()) continue;
+        e.letter = k.letter;
+        // A field-effect transistor with a J reference is a junction one.
+        if (k.letter == 'M' && k.names.size() == 3 && ref_prefix(p.ref) == "J") {
+            e.letter = 'J';
+            e.nodes = {at[0], at[1], at[2]};
+            return e;
+        }
+        for (std::size_t n : k.order) e.nodes.push_back(at[n]);
+        return e;
+    }
+    // By the reference's letters and a fitting pin count.
+    const std::string prefix = ref_prefix(p.ref);
+    for (const PrefixElement& k : PREFIX_ELEMENTS) {
+        if (prefix != k.prefix || p.pins.size() != k.pins) continue;
+        e.letter = k.prefix[0];
+        e.nodes = k.order;
+        return e;
+    }
+    // A subcircuit: pins in pin-number order, the hidden ones (power pins
+    // of a gate package) after the others.
+    for (int hidden = 0; hidden < 2; ++hidden)
+        for (std::size_t i = 0; i < p.pins.size(); ++i)
+            if (p.pins[i].hidden == (hidden != 0)) e.nodes.push_back(i);
+    return e;
 }
 
 }  // namespace
@@ -57,14 +185,37 @@ std::string net_format_kicad(const Netlist& n, const std::string& source) {
 
 std::string net_format_spice(const Netlist& n, const std::string& title) {
     std::string out = "* " + title + "\n";
+    SpiceNodes taken;
+    std::map<std::string, std::string> node_of;  // net name -> node
+    for (const Net& net : n.nets) {
+        const std::string node = ground_net(net.name) ? "0" : taken.take(spice_word(net.name));
+        node_of[net.name] = node;
+        if (node != net.name && node != "0") out += "* net " + net.name + " is node " + node + "\n";
+    }
     for (const NetPart& p : n.parts) {
-        std::string line = spice_word(p.ref);
-        for (size_t k = 0; k < p.pins.size(); ++k) {
-            // An open pin still needs a node of its own.
-            const std::string& net = p.pin_nets[k];
-            line += " " + (net.empty() ? "NC_" + spice_word(p.ref) + "_" + p.pins[k].number : spice_word(net));
+        const SpiceElement e = spice_element(p);
+        const std::string ref = spice_word(p.ref);
+        std::string line = upper(ref.substr(0, 1)) == std::string(1, e.letter) ? ref : e.letter + ref;
+        std::map<std::size_t, std::string> open;  // an open pin's node of its own
+        for (std::size_t k : e.nodes) {
+            if (auto net = node_of.find(p.pin_nets[k]); net != node_of.end()) {
+                line += " " + net->second;
+                continue;
+            }
+            auto [it, fresh] = open.emplace(k, "");
+            if (fresh) it->second = taken.take(spice_word("NC_" + p.ref + "_" + p.pins[k].number));
+            line += " " + it->second;
         }
-        line += " " + spice_word(p.value);
+        // A source takes its whole text ("DC 5 AC 1"), a resistor, capacitor
+        // or inductor its value as one word; a model or subcircuit name is
+        // the value, or else the library's part name.
+        const bool source = e.letter == 'V' || e.letter == 'I';
+        const bool valued = source || e.letter == 'R' || e.letter == 'C' || e.letter == 'L';
+        std::string value = p.value.empty() && !valued ? p.name : p.value;
+        if (source)
+            for (char& c : value)
+                if (static_cast<unsigned char>(c) < ' ') c = ' ';
+        if (!value.empty()) line += " " + (source ? value : one_word(value));
         out += line + "\n";
     }
     out += ".end\n";

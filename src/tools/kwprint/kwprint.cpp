@@ -46,9 +46,11 @@ public:
     Printer(const uint8_t* data, std::size_t n, int type, KwpResult& out)
         : d_(data), n_(n), type_(type), out_(out) {}
 
-    int run() {
+    // guess_jobs: each job is read in the command set its set-up names.
+    int run(bool guess_jobs) {
         while (pos_ < n_) {
             start_ = pos_;
+            next_job(guess_jobs);
             const uint8_t c = d_[pos_++];
             bool ok;
             switch (c) {
@@ -61,7 +63,7 @@ public:
             }
             if (!ok) return 1;
         }
-        if (sheet_.used) out_.pages.push_back(sheet_.take());
+        if (sheet_.used) page_end();
         return 0;
     }
 
@@ -75,6 +77,24 @@ private:
     int x_ = 0, y_ = 0;
     int spacing_ = DEFAULT_SPACING;
     Sheet sheet_;
+
+    // At the start of a command: the set-up sequence that begins every job
+    // (ESC U n ESC 3 n of ESC/P, ESC M ESC > of PC-PR and NM) ends the job
+    // before it. A page that job left unfinished (a cancelled printout sends
+    // no form feed) is a page of its own; the new job starts on a fresh page
+    // with the printer's defaults, in the set its set-up names when guessing.
+    void next_job(bool guess) {
+        const std::size_t left = n_ - pos_;
+        if (left < 4 || d_[pos_] != ESC) return;
+        const uint8_t* s = d_ + pos_;
+        const bool escp = s[1] == 'U' && left >= 5 && s[3] == ESC && s[4] == '3';
+        const bool pcpr = s[1] == 'M' && s[2] == ESC && s[3] == '>';
+        if (!escp && !pcpr) return;
+        if (sheet_.used) page_end();
+        if (guess) type_ = kwp_guess_type(s, left);
+        x_ = y_ = 0;
+        spacing_ = DEFAULT_SPACING;
+    }
 
     bool failed() const { return !out_.error.empty(); }
 
@@ -109,6 +129,7 @@ private:
     void page_end() {
         sheet_.used = true;
         out_.pages.push_back(sheet_.take());
+        out_.pages.back().type = type_;
         x_ = 0;
         y_ = 0;
     }
@@ -237,18 +258,15 @@ int kwp_guess_type(const uint8_t* data, std::size_t n) {
 
 int kwp_interpret(const uint8_t* data, std::size_t n, int type, KwpResult& out) {
     out = KwpResult{};
-    if (type == KWP_GUESS) type = kwp_guess_type(data, n);
+    const bool guess = type == KWP_GUESS;
+    if (guess) type = kwp_guess_type(data, n);
     if (type < KWP_ESCP || type > KWP_NM) {
         out.error = "the printer type cannot be told from the stream; give --type";
         return 1;
     }
     out.type = type;
     Printer p(data, n, type, out);
-    if (p.run() != 0) {
-        out.pages.clear();
-        return 1;
-    }
-    return 0;
+    return p.run(guess);
 }
 
 const char* kwp_type_name(int type) {

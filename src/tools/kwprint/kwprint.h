@@ -26,7 +26,13 @@
 // column is one dot wide; overlapping passes add their ink. Anything else
 // (text, an unknown sequence, a sequence cut off by the end of the stream,
 // a page beyond KWP_MAX_DOTS in either direction) stops the interpreter with
-// the offset of the sequence that failed.
+// the offset of the sequence that failed; the pages finished before it are
+// kept.
+//
+// A printer's file collects every job sent to it, so one stream may hold
+// jobs of different sets. A set-up sequence where a command may begin,
+// ESC U n ESC 3 n (ESCP) or ESC M ESC > (PCPR, NM), starts a new job on a
+// new page; unless the set is given, the job's set is guessed from it.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +47,7 @@ constexpr int KWP_MAX_DOTS = 8192;
 // One page: width x height dots, rows of (width + 7) / 8 bytes, the
 // leftmost dot in bit 80h, 1 = ink (the layout of a .BID file's rows).
 struct KwpPage {
+    int type = KWP_GUESS;  // the command set it was printed with
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rows;
@@ -53,8 +60,8 @@ struct KwpPage {
 };
 
 struct KwpResult {
-    int type = KWP_GUESS;          // the command set used
-    std::vector<KwpPage> pages;
+    int type = KWP_GUESS;          // the command set of the first job
+    std::vector<KwpPage> pages;    // every page finished (and the last one)
     std::string error;             // empty when the stream was understood
     std::size_t error_offset = 0;  // byte offset of the failing sequence
 };
@@ -63,9 +70,11 @@ struct KwpResult {
 // KWP_GUESS when it tells nothing.
 int kwp_guess_type(const uint8_t* data, std::size_t n);
 
-// Interprets a stream with the given command set (KWP_GUESS: guessed).
-// 0 when understood (out.pages holds every page, the last one also when the
-// stream ends without a form feed), 1 with out.error and out.error_offset.
+// Interprets a stream with the given command set for every job
+// (KWP_GUESS: guessed per job). 0 when understood (out.pages holds every
+// page, the last one also when the stream ends without a form feed), 1 with
+// out.error and out.error_offset, out.pages holding the pages finished
+// before the failure.
 int kwp_interpret(const uint8_t* data, std::size_t n, int type, KwpResult& out);
 
 // The name of a command set ("ESCP", "PCPR", "NM"), and back (-1 unknown).

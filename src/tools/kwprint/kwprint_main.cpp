@@ -14,12 +14,14 @@ const CliProgram KWPRINT_CLI = {
     "\n"
     "  -o OUT.png              the page file (OUT-1.png, OUT-2.png, ... for\n"
     "                          several pages); default STREAM's name + .png\n"
-    "  --type ESCP|PCPR|NM     the command set; default guessed from the stream\n"
+    "  --type ESCP|PCPR|NM     the command set of every job; default guessed\n"
+    "                          from each job's set-up sequence\n"
     "  --help                  this text\n"
     "  --version               the version line\n"
     "\n"
     "Exit status: 0 when written, 1 when the stream cannot be read or\n"
-    "understood or printed nothing, 2 for a bad command line.\n",
+    "understood (the pages before the failure are written) or printed nothing,\n"
+    "2 for a bad command line.\n",
     KWPRINT_OPTIONS};
 }  // namespace
 

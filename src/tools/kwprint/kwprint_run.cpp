@@ -90,14 +90,11 @@ int kwprint_run(const std::vector<std::string>& args, std::string& err) {
         return 1;
     }
 
+    // The pages printed before a sequence that is not understood are
+    // written all the same, as a printer would have put them out.
     KwpResult r;
-    if (kwp_interpret(bytes.data(), bytes.size(), type, r) != 0) {
-        char at[64];
-        std::snprintf(at, sizeof at, " at offset %zu", r.error_offset);
-        err = "kwprint: " + stream + ": " + r.error + (r.type >= 0 ? at : "") + "\n";
-        return 1;
-    }
-    if (r.pages.empty()) {
+    const bool understood = kwp_interpret(bytes.data(), bytes.size(), type, r) == 0;
+    if (understood && r.pages.empty()) {
         err = "kwprint: " + stream + ": nothing was printed\n";
         return 1;
     }
@@ -107,6 +104,15 @@ int kwprint_run(const std::vector<std::string>& args, std::string& err) {
             err = "kwprint: cannot write \"" + path + "\"\n";
             return 1;
         }
+    }
+    if (!understood) {
+        char at[64];
+        std::snprintf(at, sizeof at, " at offset %zu", r.error_offset);
+        err = "kwprint: " + stream + ": " + r.error + (r.type >= 0 ? at : "") + "\n";
+        if (!r.pages.empty())
+            err += "kwprint: " + std::to_string(r.pages.size()) + " page" + (r.pages.size() == 1 ? "" : "s") +
+                   " before it written\n";
+        return 1;
     }
     return 0;
 }

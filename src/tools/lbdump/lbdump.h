@@ -26,6 +26,6 @@ int16_t lbdump_text(std::span<const std::uint8_t> lib, std::string& out);
 
 // The whole program: args[0] is the program name. Appends what goes to the
 // standard output to out and what goes to the standard error to err; returns
-// the exit status (0, or 255 for the command line, an unreadable file or a
-// damaged library).
+// the exit status: 0, 1 for a file that is no library or a damaged one, 255
+// for the command line or a file that cannot be opened.
 int lbdump_run(const std::vector<std::string>& args, std::string& out, std::string& err);

@@ -13,8 +13,9 @@ const CliProgram LBDUMP_CLI = {
     "  --help       this text\n"
     "  --version    the version line\n"
     "\n"
-    "Exit status: 0 when written, 255 for a bad command line, a file that\n"
-    "cannot be read or a damaged library.\n"};
+    "Exit status: 0 when written; 1 for a file that is no library (\"ID error.\")\n"
+    "or a damaged one (\"Library damaged.\"), told on standard error; 255 for a\n"
+    "bad command line or a file that cannot be opened.\n"};
 }  // namespace
 
 int main(int argc, char** argv) {

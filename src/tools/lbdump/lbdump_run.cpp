@@ -20,20 +20,21 @@ int lbdump_run(const std::vector<std::string>& args, std::string& out, std::stri
         return 255;
     }
     std::vector<std::uint8_t> buf(LBD_BUFFER_BYTES);
-    const std::size_t got = std::fread(buf.data(), 1, buf.size(), f.get());
-    if (got == 0) return 0;
-    buf.resize(got);
+    buf.resize(std::fread(buf.data(), 1, buf.size(), f.get()));
 
+    // A file that is no library, an empty one included, or a damaged one is
+    // a failure: the text goes beside the banner, not into the source text
+    // the output is usually redirected to.
     std::string text;
     switch (lbdump_text(buf, text)) {
     case LBD_OK:
         out += text;
         return 0;
     case LBD_ID_ERROR:
-        out += "ID error.\n";
-        return 0;
+        err += "ID error.\n";
+        return 1;
     default:
-        out += "Library damaged.\n";
-        return 255;
+        err += "Library damaged.\n";
+        return 1;
     }
 }
