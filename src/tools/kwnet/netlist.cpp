@@ -565,7 +565,7 @@ void net_build(Netlist& out) {
         net.named = first_mark[r] >= 0;
         for (uint32_t i : sorted_pins(members[r]))
             net.pins.push_back({b.symbols[b.pins[i].symbol].ref, pin_text[i], b.pins[i].name,
-                                (b.pins[i].word & PIN_HIDDEN) != 0});
+                                lib_pnum_hidden(b.pins[i].word)});
         out.nets.push_back(std::move(net));
     }
     std::stable_sort(out.nets.begin(), out.nets.end(),
@@ -605,7 +605,7 @@ void net_build(Netlist& out) {
         for (size_t k = 0; k < out.parts.size(); ++k) {
             for (uint32_t i : sorted_pins(std::move(part_pins[k]))) {
                 out.parts[k].pins.push_back(
-                    {out.parts[k].ref, pin_text[i], b.pins[i].name, (b.pins[i].word & PIN_HIDDEN) != 0});
+                    {out.parts[k].ref, pin_text[i], b.pins[i].name, lib_pnum_hidden(b.pins[i].word)});
                 out.parts[k].pin_nets.push_back(root_name[nodes.find(W + i)]);
             }
         }
