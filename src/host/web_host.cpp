@@ -36,7 +36,7 @@ EM_JS(void, js_ended, (int status), { Module.kwEnded(status); });
 
 namespace {
 
-enum WebEventType : std::uint8_t { WE_KEY_DOWN, WE_KEY_UP, WE_MOTION, WE_BUTTON_DOWN, WE_BUTTON_UP, WE_RELEASED };
+enum WebEventType : std::uint8_t { WE_KEY_DOWN, WE_KEY_UP, WE_TEXT, WE_MOTION, WE_BUTTON_DOWN, WE_BUTTON_UP, WE_RELEASED };
 
 struct WebEvent {
     WebEventType type = WE_KEY_UP;
@@ -138,6 +138,7 @@ void handle(const WebEvent& e) {
             break;
         }
         case WE_KEY_UP: key_mod = e.mods; break;
+        case WE_TEXT: typed.add(e.text); break;
         case WE_MOTION: m.mouse_add_mickeys(e.dx, e.dy); break;
         case WE_BUTTON_DOWN: m.mouse_set_buttons(static_cast<std::uint16_t>(m.mouse_buttons() | e.button)); break;
         case WE_BUTTON_UP: m.mouse_set_buttons(static_cast<std::uint16_t>(m.mouse_buttons() & ~e.button)); break;
@@ -384,6 +385,16 @@ void offer_written(const std::string& path) {
 }
 
 }  // namespace
+
+// What an input method composed, from the page (web/page.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void web_type_text(const char* utf8) {
+    if (script_running || !utf8) return;
+    WebEvent ev;
+    ev.type = WE_TEXT;
+    ev.text = utf8;
+    events.push_back(std::move(ev));
+    js_wake();
+}
 
 int web_start(const WebOptions& o) {
     title.clear();

@@ -10,7 +10,8 @@
 //
 // --put gives FILE to the page's file picker once the script has run out.
 // --keys then types keys into the page as the user would (a character, or a
-// key's name as the browser has it, S- for Shift held), clicks in the
+// key's name as the browser has it, S- for Shift held; text:TEXT as an
+// input method would commit it), clicks in the
 // canvas (click, rclick: the first takes the pointer) and moves the mouse
 // (move:DX,DY, in the page's pixels) and waits until the editor is idle
 // again; it prints the page's title then, and the frequencies of the
@@ -189,6 +190,12 @@ async function main() {
             await page('Input.dispatchMouseEvent', { type, x: mouse.x, y: mouse.y, button, clickCount: 1 });
         }
         await idle();
+        continue;
+      }
+      if (k.startsWith('text:')) {
+        // Composed text comes once the field it is for is open.
+        await idle();
+        await page('Input.insertText', { text: k.substring(5) });
         continue;
       }
       const shift = k.startsWith('S-');

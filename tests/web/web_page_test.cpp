@@ -106,8 +106,9 @@ TEST_F(WebPage, TheCanvasIsTheHeadlessScreen) {
     }
 }
 
-// The user's keys and mouse, through the browser's events and the window's
-// rules, do what the same keys and motions do in a script (a click takes the
+// The user's keys, input method text and mouse, through the browser's
+// events and the window's rules, do what the same keys and motions do in a
+// script (a click takes the
 // pointer and is not passed on; F12 gives it back; the title says which);
 // the beeps sound at the run's pitches; leaving the page with unsaved data
 // asks first, and only then.
@@ -116,6 +117,7 @@ TEST_F(WebPage, TheUsersKeysAndMouseEditAndUnsavedDataIsAskedAbout) {
         const char* script;  // headless
         const char* typed;   // into the page
         const char* said;    // the page's title, and whether leaving asked
+        const char* program = "kwat";
     } cases[] = {
         {"p w b Enter Right*3 Down*2 Enter Enter Esc Esc z o",
          "p w b Enter ArrowRight ArrowRight ArrowRight ArrowDown ArrowDown Enter Enter Escape Escape z o",
@@ -129,16 +131,19 @@ TEST_F(WebPage, TheUsersKeysAndMouseEditAndUnsavedDataIsAskedAbout) {
          "click p w click move:24,0 move:0,16 click rclick rclick",
          "title: KWAT - F12 releases the mouse\nleave: asked\n"},
         {"mouse 16 8", "click move:16,8 F12 move:40,40", "title: KWAT - click to take the mouse\nleave: not asked\n"},
+        // Text from an input method, as Shift JIS characters.
+        {"p c \"日本A\" Enter p Esc Esc", "p c text:日本 text:A Enter p Escape Escape",
+         "title: KW98 - the script has run out\nleave: asked\n", "kw98"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         fs::remove(dir / "beeps.txt");
-        ChildRun h = headless("kwat", c.script, "EXAMPLE.KW2");
+        ChildRun h = headless(c.program, c.script, "EXAMPLE.KW2");
         ASSERT_EQ(h.status, 3) << h.err;
         std::ifstream beeps(dir / "beeps.txt");
         std::string tones, ms, hz;
         while (beeps >> ms >> hz) tones += (tones.empty() ? "" : " ") + hz;
-        ChildRun p = page("kwat.html?drawing=EXAMPLE.KW2&script=t/keys.txt", "", 0, c.typed);
+        ChildRun p = page(std::string(c.program) + ".html?drawing=EXAMPLE.KW2&script=t/keys.txt", "", 0, c.typed);
         ASSERT_EQ(p.status, 0) << p.err;
         const std::string said = c.said;
         const std::size_t title_end = said.find('\n') + 1;

@@ -176,10 +176,28 @@
       notice('A file could not be read: ' + (e.message || e));
     });
   }
+  // Text an input method composes (Japanese for kw98, a dead key's accent)
+  // arrives in the hidden text area, which keeps the focus for it.
+  var ime = document.getElementById('ime');
+  function takeText() {
+    if (!ime.value || !runtimeInitialized) return;
+    // A plain call: ccall would take the program's wait for an
+    // asynchronous call of its own.
+    var n = lengthBytesUTF8(ime.value) + 1;
+    var text = _malloc(n);
+    stringToUTF8(ime.value, text, n);
+    _web_type_text(text);
+    _free(text);
+    ime.value = '';
+  }
+  ime.addEventListener('compositionend', takeText);
+  ime.addEventListener('input', function (e) { if (!e.isComposing) takeText(); });
+  canvas.addEventListener('mousedown', function () { ime.focus({ preventScroll: true }); });
+  window.addEventListener('load', function () { ime.focus({ preventScroll: true }); });
   document.getElementById('files').addEventListener('change', function (e) {
     putFiles(e.target.files);
     e.target.value = '';
-    canvas.focus();
+    ime.focus({ preventScroll: true });
   });
   document.addEventListener('dragover', function (e) {
     e.preventDefault();
