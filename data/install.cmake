@@ -47,19 +47,33 @@ endforeach()
 add_custom_target(desktop_icons ALL DEPENDS ${_icons})
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/desktop/kwat.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-# cpack -G DEB in the build directory makes the Debian package.
+# The Debian package, made by scripts/package.sh: a release build of its
+# own whose programs cpack strips as it installs them. cpack refuses a tree
+# built otherwise (a debug or sanitizer build would ship ten times the
+# bytes, and a sanitizer runtime no package depends on).
+set(KW_PACKAGE_PROGRAMS
+    "kwat, the editor, on a PC/AT with VGA"
+    "kw98, the same editor on a PC-9801"
+    "lbmaker and lbdump, which compile part libraries from their source text and turn them back into it"
+    "kwprint, a virtual 24-pin printer that turns the editor's printer output into pictures"
+    "kwnet, which writes the netlist of a drawing")
+list(JOIN KW_PACKAGE_PROGRAMS "; " _programs)
 set(CPACK_PACKAGE_NAME kw)
 set(CPACK_PACKAGE_VENDOR "KW")
 set(CPACK_PACKAGE_CONTACT "KW maintainers <kw@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "DOS-era schematic editor kwat with its library tools")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "DOS-era schematic editor with its library, printer and netlist tools")
 set(CPACK_PACKAGE_DESCRIPTION
-    "kwat, a schematic-capture editor as it ran under MS-DOS on a PC/AT with VGA, on an emulated PC in an SDL2 window or headless; lbmaker and lbdump for part libraries; kwprint, a virtual 24-pin printer.")
+    "A schematic-capture package as it ran under MS-DOS, on an emulated PC in an SDL2 window or headless: ${_programs}.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY kw)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_KW_BUILD_TYPE "${CMAKE_BUILD_TYPE}")
+set(CPACK_KW_SANITIZE "${KW_SANITIZE}")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/package_check.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1, zlib1g, libpng16-16, libsdl2-2.0-0, libcairo2, libfontconfig1, libfreetype6")
+    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1, zlib1g, libpng16-16, libsdl2-2.0-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "unifont")
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -59,11 +59,6 @@ const char* why(int code) {
     switch (code) {
     case RESULT_NO_MEMORY: return "not enough memory";
     case RESULT_CANNOT_OPEN: return "cannot be created";
-    case RESULT_NOT_INSTALLED: {
-        static std::string text;
-        text = "cairo, which writes SVG and PDF, is not installed: " + export_vector_missing();
-        return text.c_str();
-    }
     default: return "write error";
     }
 }

@@ -87,8 +87,8 @@ int datafile_write(const char* name, const DataOffset* offset, int selected_only
     if (backup) {
         if (dos_exists(bak_path)) {
             const DosNameParts p = dos_split_name(file);
-            old_bak = safe_temp_name(p.drive + p.dir);
-            if (old_bak.empty() || dos_rename(bak_path, old_bak) != 0) return open_error();
+            old_bak = safe_move_aside(bak_path, p.drive + p.dir);
+            if (old_bak.empty()) return open_error();
         }
         if (dos_rename(file, bak_path) != 0) {
             if (!old_bak.empty()) dos_rename(old_bak, bak_path);

@@ -34,6 +34,7 @@
 namespace {
 
 std::string current_name;
+constexpr const char* RECOVERY_EXT = ".$KW";
 
 constexpr int FILE_LIST_MAX = 256;
 // A listed name and its terminating zero. DOS names were 8 + 1 + 3; the
@@ -178,10 +179,13 @@ int file_load(const char* name) {
         data_modified = true;
         return r;
     }
-    if (dos_split_name(path).ext != DATAFILE_EXT)
+    // A recovery file holds work that never reached its drawing's file:
+    // it stays unsaved until it is saved under the drawing's name.
+    const std::string ext = dos_split_name(path).ext;
+    if (ext != DATAFILE_EXT)
         path = dos_replace_extension(path, DATAFILE_EXT);
     current_name = path;
-    data_modified = false;
+    data_modified = ext == RECOVERY_EXT;
     redraw_sheet();
     return 0;
 }
@@ -275,14 +279,14 @@ void shell_escape() {
     cursor_show();
 }
 
-void file_save_recovery(int sig) {
+void file_save_recovery(const char* cause) {
     if (!data_modified || store_count == 0) return;
-    std::string path = dos_replace_extension(dos_upper(current_name.empty() ? "NONAME" : current_name), ".$KW");
+    std::string path = dos_replace_extension(dos_upper(current_name.empty() ? "NONAME" : current_name), RECOVERY_EXT);
     int r = datafile_write_quiet(path);
-    char line[80];
-    std::snprintf(line, sizeof line, "Ended by signal %d. ", sig);
+    std::string line = cause && *cause ? std::string(cause) + " " : std::string();
     if (r == 0)
-        con_error((std::string(line) + "Unsaved data written to \"" + path + "\".\n").c_str());
+        line += "Unsaved data written to \"" + path + "\".\n";
     else
-        con_error((std::string(line) + "Unsaved data lost: cannot write \"" + path + "\".\n").c_str());
+        line += "Unsaved data lost: cannot write \"" + path + "\".\n";
+    con_error(line.c_str());
 }

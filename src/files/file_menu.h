@@ -13,6 +13,7 @@
 int file_menu();
 
 // Loads a drawing. name == nullptr asks for a name (pre-filled "*.KW2").
+// A drawing read from a recovery file (".$KW") counts as unsaved.
 // Returns 0 or a negative code.
 int file_load(const char* name);
 
@@ -42,8 +43,9 @@ void shell_escape();
 const std::string& file_current_name();
 void file_set_current_name(const std::string& name);
 
-// Ending on a signal (Ctrl+C, SIGTERM, SIGHUP) with unsaved data: writes the
-// drawing to a recovery file beside the current file, its extension ".$KW"
-// ("NONAME.$KW" in the current directory when the drawing has no name), and
-// names it on the console. Nothing when nothing is unsaved.
-void file_save_recovery(int sig);
+// Ending at once with unsaved data (Ctrl+C, SIGTERM, SIGHUP, the window's
+// display gone): writes the drawing to a recovery file beside the current
+// file, its extension ".$KW" ("NONAME.$KW" in the current directory when
+// the drawing has no name), and names it on the console after cause.
+// Nothing when nothing is unsaved.
+void file_save_recovery(const char* cause);

@@ -81,7 +81,8 @@ const char* const HOST_HELP_OPTIONS =
     "\n"
     "Exit status: 0 after File > Quit, 255 when start-up fails, 2 for a bad option\n"
     "or script, 3 when a headless script ran out while the editor waited for input,\n"
-    "1 when no window can be opened or a screenshot could not be written.\n"
+    "1 when no window can be opened, its display went away (unsaved work is kept\n"
+    "in NAME.$KW, as on a signal) or a screenshot could not be written.\n"
     "\n"
     "KW.CFG is read from the first of these directories that holds one:\n";
 

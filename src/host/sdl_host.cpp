@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,8 +51,11 @@ namespace {
     X(SDL_GetModState) \
     X(SDL_GetRendererOutputSize) \
     X(SDL_GetTicks) \
+    X(SDL_GetWindowBordersSize) \
     X(SDL_GetWindowDisplayIndex) \
     X(SDL_GetWindowFlags) \
+    X(SDL_GetWindowPosition) \
+    X(SDL_GetWindowSize) \
     X(SDL_HideWindow) \
     X(SDL_Init) \
     X(SDL_InitSubSystem) \
@@ -71,6 +75,7 @@ namespace {
     X(SDL_SetRenderDrawColor) \
     X(SDL_SetWindowIcon) \
     X(SDL_SetWindowMinimumSize) \
+    X(SDL_SetWindowPosition) \
     X(SDL_SetWindowSize) \
     X(SDL_SetWindowTitle) \
     X(SDL_ShowWindow) \
@@ -222,6 +227,27 @@ void set_grab(bool on) {
     show_grab_in_title();
 }
 
+// The window's new size w x h: it keeps its middle where it was (a new
+// window is centred on the desktop, so it stays centred), moved only as far
+// as it takes to lie wholly on the desktop with its frame, where it fits.
+void place_on_desktop(int w, int h) {
+    SDL_Rect r{};
+    const int idx = S.SDL_GetWindowDisplayIndex(window);
+    if (S.SDL_GetDisplayUsableBounds(idx < 0 ? 0 : idx, &r) != 0 || r.w <= 0 || r.h <= 0) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (S.SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    int x = 0, y = 0, old_w = 0, old_h = 0;
+    S.SDL_GetWindowPosition(window, &x, &y);
+    S.SDL_GetWindowSize(window, &old_w, &old_h);
+    auto within = [](int at, int size, int lo, int hi, int before, int after) {
+        // Too large for the desktop: its top or left edge stays on it.
+        return std::max(lo + before, std::min(at, hi - after - size));
+    };
+    x = within(x + (old_w - w) / 2, w, r.x, r.x + r.w, left, right);
+    y = within(y + (old_h - h) / 2, h, r.y, r.y + r.h, top, bottom);
+    S.SDL_SetWindowPosition(window, x, y);
+}
+
 // The texture and window follow the mode's size. The window may be made
 // larger or maximised; the screen is then drawn at the largest whole scale
 // that fits (render), and a maximised window keeps its size.
@@ -234,8 +260,10 @@ void fit_to_mode() {
     tex_h = h;
     scale = scale_for(w, h);
     S.SDL_SetWindowMinimumSize(window, w, h);
-    if (!(S.SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)))
+    if (!(S.SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
+        place_on_desktop(w * scale, h * scale);
         S.SDL_SetWindowSize(window, w * scale, h * scale);
+    }
 }
 
 void render() {
@@ -598,6 +626,29 @@ int shot_from_window(const std::string& path) {
                              std::min(host_machine().palette_size, 16));
 }
 
+// Xlib calls this when the connection to the X server breaks (the server
+// ended, the window was killed, the session closed), from inside the SDL
+// call that found out; should it return, Xlib ends the process without a
+// word. The display is gone, so nothing here touches SDL or Xlib again: the
+// terminate action writes files and the console only, and the process ends.
+int display_lost(void*) {
+    const char* d = std::getenv("DISPLAY");
+    std::fprintf(stderr, "%s: X connection to %s broken\n", program_name.c_str(), d && *d ? d : "the display");
+    host_terminate("", 1);
+}
+
+// SDL's X11 back end leaves Xlib's own handler in place, which ends the
+// process at once; Xlib is loaded by name as SDL loads it.
+void catch_display_loss() {
+    using IoErrorHandler = int (*)(void*);
+    using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+    static const char* const names[] = {"XSetIOErrorHandler"};
+    void* slot = nullptr;
+    std::string why;
+    if (!shared_lib_load("libX11.so.6", names, &slot, 1, why)) return;
+    reinterpret_cast<SetIoErrorHandler>(slot)(display_lost);
+}
+
 }  // namespace
 
 int sdl_start(const SdlOptions& options) {
@@ -627,6 +678,7 @@ int sdl_start(const SdlOptions& options) {
         S.SDL_Quit();
         return -1;
     }
+    if (driver && std::strcmp(driver, "x11") == 0) catch_display_loss();
     scale_fixed = options.scale > 0;
     scale_asked = options.scale;
     scale_warned = false;
@@ -680,6 +732,8 @@ int sdl_start(const SdlOptions& options) {
 
 int sdl_finish(int status) {
     NoLeakCheck quiet;
+    // The program has ended: a display lost from here on keeps nothing.
+    host_on_terminate(nullptr);
     int rc = status;
     if (!final_shot_path.empty() && window) {
         if (shot_from_window(final_shot_path) != 0) {

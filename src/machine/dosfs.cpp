@@ -190,6 +190,25 @@ std::FILE* dos_create(const std::string& name) {
     return std::fopen(dos_resolve(name).c_str(), "wb");
 }
 
+std::FILE* dos_create_new(const std::string& name) {
+    if (dos_fault(DOS_CALL_OPEN)) {
+        errno = EIO;
+        return nullptr;
+    }
+    // O_EXCL refuses any name that is there, a dangling link too; a link
+    // made at the name is therefore never followed.
+    int fd = ::open(dos_resolve(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        const int e = errno;
+        ::close(fd);
+        ::unlink(dos_resolve(name).c_str());
+        errno = e;
+    }
+    return f;
+}
+
 int dos_close(std::FILE* f) {
     if (!f) return -1;
     bool bad = std::ferror(f) != 0;
@@ -230,6 +249,35 @@ int dos_delete(const std::string& name) {
 int dos_rename(const std::string& from, const std::string& to) {
     if (dos_fault(DOS_CALL_RENAME)) return -1;
     return std::rename(dos_resolve(from).c_str(), dos_resolve(to).c_str()) == 0 ? 0 : -1;
+}
+
+int dos_rename_new(const std::string& from, const std::string& to) {
+    if (dos_fault(DOS_CALL_RENAME)) {
+        errno = EIO;
+        return -1;
+    }
+    const std::string a = dos_resolve(from), b = dos_resolve(to);
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // A file system that cannot refuse the replacement in the rename
+    // itself: a second name made with link (which refuses a taken name),
+    // then the first one dropped.
+    if (::link(a.c_str(), b.c_str()) != 0) {
+        if (errno != EPERM && errno != EOPNOTSUPP) return -1;
+        // Nor links: the name is looked at first, as well as can be done.
+        if (path_exists(b)) {
+            errno = EEXIST;
+            return -1;
+        }
+        return std::rename(a.c_str(), b.c_str()) == 0 ? 0 : -1;
+    }
+    if (::unlink(a.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(b.c_str());
+        errno = e;
+        return -1;
+    }
+    return 0;
 }
 
 bool dos_match(const std::string& pattern, const std::string& file_name) {

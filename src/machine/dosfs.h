@@ -61,6 +61,10 @@ std::string dos_resolve(const std::string& name);
 // ("wb"). Both return nullptr on failure.
 std::FILE* dos_open(const std::string& name);
 std::FILE* dos_create(const std::string& name);
+// Makes a new file for writing that no other file or link has the name of
+// (counted as dos_create is): nullptr on failure, with errno EEXIST when
+// the name is taken, by a link too (nothing is ever written through one).
+std::FILE* dos_create_new(const std::string& name);
 
 // Closes a file and reports whether everything written reached the file
 // (0, or -1 when a buffered write or the close failed).
@@ -86,6 +90,9 @@ long dos_file_length(const std::string& name);
 // 0 on success, -1 on failure.
 int dos_delete(const std::string& name);
 int dos_rename(const std::string& from, const std::string& to);
+// Renames without replacing anything (counted as dos_rename is): -1 with
+// errno EEXIST when to is taken.
+int dos_rename_new(const std::string& from, const std::string& to);
 
 // DOS wildcard match of one file name against a pattern: the base name and
 // the extension are matched separately, "?" matches one character (or the end
@@ -102,12 +109,13 @@ std::vector<std::string> dos_find_files(const std::string& pattern);
 std::string dos_program_dir();
 
 // ---- test hook: file calls that fail on purpose ----------------------------
-// Every call that opens a file for writing (dos_create, the printer port's
-// open for appending), writes to one (safe_put, a byte to the printer
-// port), closes a written file (dos_close) or renames one (dos_rename) is
-// counted by its kind. Arming a kind with N makes its Nth call counted
-// since the last reset fail as the system call would, once; the others go
-// through. Tests walk N over every call of a command this way.
+// Every call that opens a file for writing (dos_create, dos_create_new, the
+// printer port's open for appending), writes to one (safe_put, a byte to
+// the printer port), closes a written file (dos_close) or renames one
+// (dos_rename, dos_rename_new) is counted by its kind. Arming a kind with N
+// makes its Nth call counted since the last reset fail as the system call
+// would, once; the others go through. Tests walk N over every call of a
+// command this way.
 enum DosCall { DOS_CALL_OPEN, DOS_CALL_WRITE, DOS_CALL_CLOSE, DOS_CALL_RENAME, DOS_CALL_KINDS };
 
 // Zeroes every count and disarms every kind.

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "machine/console.h"
+
 namespace {
 HostHooks hooks;
 bool quit_requested = false;
 volatile std::sig_atomic_t signal_caught = 0;
-void (*terminate_action)(int) = nullptr;
+void (*terminate_action)(const char*) = nullptr;
 
 void note_signal(int sig) {
     if (signal_caught == 0) signal_caught = sig;
@@ -40,7 +42,7 @@ void host_catch_signals() {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
 
-void host_on_terminate(void (*action)(int sig)) { terminate_action = action; }
+void host_on_terminate(void (*action)(const char* cause)) { terminate_action = action; }
 bool host_signal_pending() { return signal_caught != 0; }
 
 void host_check_signal() {
@@ -51,9 +53,18 @@ void host_check_signal() {
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &dfl, nullptr);
-    void (*action)(int) = terminate_action;
+    char cause[40];
+    std::snprintf(cause, sizeof cause, "Ended by signal %d.", sig);
+    host_terminate(cause, 128 + sig);
+}
+
+void host_terminate(const char* cause, int status) {
+    // Taken before it runs: should the action end up here again, the
+    // process just ends.
+    void (*action)(const char*) = terminate_action;
     terminate_action = nullptr;
-    if (action) action(sig);
+    con_terminal_end();
+    if (action) action(cause ? cause : "");
     std::fflush(nullptr);  // every output stream, printer files among them
-    std::_Exit(128 + sig);
+    std::_Exit(status);
 }

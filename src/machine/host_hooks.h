@@ -53,9 +53,14 @@ bool host_quit_pending();
 // the program's terminate action runs there, in the program's own flow, and
 // the process ends with status 128 + the signal number.
 void host_catch_signals();
-// The program's last words on such a signal (it keeps unsaved work); null:
-// none. Called at most once.
-void host_on_terminate(void (*action)(int sig));
+// The program's last words when the run must end at once, on such a signal
+// or when the window's display is gone (it keeps unsaved work); null: none.
+// cause says what ended the run, as a sentence ("Ended by signal 15."), or
+// is empty when the host has said so itself. Called at most once.
+void host_on_terminate(void (*action)(const char* cause));
 bool host_signal_pending();
 // When a signal came: runs the terminate action and ends the process.
 void host_check_signal();
+// Runs the terminate action (unless it ran already), gives the terminal
+// back its own mode, and ends the process with status.
+[[noreturn]] void host_terminate(const char* cause, int status);

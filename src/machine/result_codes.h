@@ -16,9 +16,5 @@ constexpr int16_t RESULT_WRITE_FAILED = -106;        // a write failed
 constexpr int16_t RESULT_BAD_MAGIC = -107;           // not a library, or a damaged one
 constexpr int16_t RESULT_STORE_REFUSED = -109;       // the object store refused a record
 constexpr int16_t RESULT_MALFORMED = -110;           // a malformed data file
-// A library loaded by name at run time is not installed (the batch export's
-// SVG and PDF without cairo). It shares the value of RESULT_MALFORMED and is
-// reported by name, never as a number.
-constexpr int16_t RESULT_NOT_INSTALLED = RESULT_MALFORMED;
 constexpr int16_t RESULT_PRINTER_NOT_READY = -111;   // "Printer not ready."
 constexpr int16_t RESULT_PRINTER_ERROR = -112;       // the printer refused a byte

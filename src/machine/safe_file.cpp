@@ -1,9 +1,13 @@
 #include "machine/safe_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <chrono>
+#include <random>
 
 #include "machine/dosfs.h"
 #include "machine/result_codes.h"
@@ -41,16 +45,46 @@ std::string safe_follow_links(const std::string& name) {
     return p;
 }
 
-std::string safe_temp_name(const std::string& dir) {
-    // DOS-style 8.3 names, so the temporary file is as valid a name as any
-    // the program makes itself.
-    for (int i = 0; i < 1000; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "KW%06d.$$$", i);
-        std::string t = dir + name;
-        if (!dos_exists(t)) return t;
+namespace {
+
+// Tries candidate names until make(name) succeeds (true) or fails for
+// another reason than a taken name.
+template <class Make>
+std::string first_free(const std::string& dir, Make make) {
+    constexpr unsigned TRIES = 100;  // a name is taken by chance once in 2e9
+    for (unsigned n = 0; n < TRIES; ++n) {
+        std::string t = safe_temp_candidate(dir, n);
+        if (make(t)) return t;
+        if (errno != EEXIST) return {};
     }
     return {};
+}
+
+}  // namespace
+
+std::string safe_temp_candidate(const std::string& dir, unsigned n) {
+    // A random start for each process, mixed with the process number, so
+    // that a process forked from another has a series of its own too.
+    static const std::uint64_t seed = [] {
+        std::random_device rd;
+        return (std::uint64_t{rd()} << 32) ^ rd() ^
+               std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    }();
+    std::uint64_t z = seed + (std::uint64_t(::getpid()) << 32) + n * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    static constexpr char DIGITS[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    char name[] = "KW??????.$$$";
+    for (int i = 2; i < 8; ++i) {
+        name[i] = DIGITS[z % 36];
+        z /= 36;
+    }
+    return dir + name;
+}
+
+std::string safe_move_aside(const std::string& from, const std::string& dir) {
+    return first_free(dir, [&](const std::string& t) { return dos_rename_new(from, t) == 0; });
 }
 
 int SafeFile::open(const std::string& path, bool moves_away) {
@@ -79,12 +113,9 @@ int SafeFile::open(const std::string& path, bool moves_away) {
         if ((st.st_mode & 0222) == 0 && !moves_away) return -1;
         target_mode = int(st.st_mode & 07777);
     }
-    std::string t = safe_temp_name(p.drive + p.dir);
-    if (t.empty()) return -1;
-    f = dos_create(t);
-    if (!f) return -1;
-    temp = t;
-    return 0;
+    dir = p.drive + p.dir;
+    temp = first_free(dir, [&](const std::string& t) { return (f = dos_create_new(t)) != nullptr; });
+    return temp.empty() ? -1 : 0;
 }
 
 void SafeFile::discard() {
@@ -99,9 +130,12 @@ void SafeFile::discard() {
 }
 
 int SafeFile::finish() {
+    // On the disk before it takes the target's name: after a crash the
+    // target is then the old file or the whole new one, never an empty one.
+    bool synced = f && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
     int r = dos_close(f);
     f = nullptr;
-    return r == 0 ? 0 : RESULT_WRITE_FAILED;
+    return r == 0 && synced ? 0 : RESULT_WRITE_FAILED;
 }
 
 int SafeFile::commit() {
@@ -110,6 +144,15 @@ int SafeFile::commit() {
     if (target_mode >= 0) ::chmod(dos_resolve(temp).c_str(), static_cast<mode_t>(target_mode));
     if (dos_rename(temp, target) != 0) return RESULT_WRITE_FAILED;
     temp.clear();
+    // The rename is kept once the directory reaches the disk. The new file
+    // is in place whatever this reports, so it is no failure of the write
+    // (and some file systems cannot sync a directory at all).
+    std::string d = dos_resolve(dir.empty() ? "." : dir);
+    int fd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
     if (commit_hook) commit_hook(dos_resolve(target));
     return 0;
 }

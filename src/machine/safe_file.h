@@ -1,8 +1,13 @@
 // Writing a file so that a failure never costs the file it replaces: the
 // bytes go to a temporary file beside the target, which is moved over the
-// target only once everything was written. Built on the DOS file services;
-// used by the data-file and pin-information writers and the bit-image
-// export. Tests make safe_put fail part way through the writer hook below.
+// target only once everything was written and has reached the disk. The
+// temporary file is made new under a name no other file has, so programs
+// writing into one directory at once never share one, and a link planted
+// at such a name is never written through. Built on the DOS file services;
+// every file the editor writes goes through it: the data file (Save,
+// eXport, the recovery file), the pin-information file, the bit image and
+// the picture exports. Tests make safe_put fail part way through the writer
+// hook below.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +18,7 @@
 struct SafeFile {
     std::string target;
     std::string temp;
+    std::string dir;  // the target's directory, as the name gave it
     std::FILE* f = nullptr;
     int target_mode = -1;  // permission bits of the file being replaced
 
@@ -31,9 +37,11 @@ struct SafeFile {
     int open(const std::string& path, bool moves_away = false);
     // Closes and removes the temporary file (nothing else is touched).
     void discard();
-    // Closes the temporary file: 0 when every byte reached it, else -106.
+    // Closes the temporary file once every byte reached the disk: 0, else
+    // -106.
     int finish();
-    // Moves the finished temporary file over the target: 0 or -106.
+    // Moves the finished temporary file over the target and makes the move
+    // itself last (the directory is synced): 0 or -106.
     int commit();
 };
 
@@ -42,10 +50,16 @@ struct SafeFile {
 // dos_resolve gives them.
 std::string safe_follow_links(const std::string& name);
 
-// A name in dir ("" or ending in a separator) that no file has yet: a
-// DOS-style 8.3 name, so it is as valid as any name the program makes
-// itself. Empty when none is free.
-std::string safe_temp_name(const std::string& dir);
+// The names a temporary file in dir ("" or ending in a separator) is tried
+// under, n = 0, 1, ...: DOS-style 8.3 names ("KW" and six letters or
+// digits, ".$$$"), so they are as valid as any name the program makes
+// itself, in a series of their own in every process. A name that is taken
+// all the same is passed over for the next.
+std::string safe_temp_candidate(const std::string& dir, unsigned n);
+
+// Renames the file from to a name in dir that no file had, replacing
+// nothing: that name, or "" when it could not be moved.
+std::string safe_move_aside(const std::string& from, const std::string& dir);
 
 // Writes n bytes: 0 or -106.
 int safe_put(std::FILE* f, const void* data, std::size_t n);

@@ -1,6 +1,6 @@
-// Libraries taken in only when a run needs them: the window (SDL2) and the
-// vector pictures (cairo) bring in some sixty shared objects between them,
-// and a headless run or a PNG export should not pay for loading them. A
+// Libraries taken in only when a run needs them: the window (SDL2) brings
+// in dozens of shared objects, and a headless run or an export should not
+// pay for loading them. A
 // table of function pointers is filled by name from the library, once, on
 // first use; the library stays loaded until the process ends.
 #pragma once

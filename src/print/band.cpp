@@ -444,11 +444,11 @@ void part(PbSink& s, const uint8_t* rec) {
     s.colour(COL_PART);
     if (def.pattern == LIB_NO_PATTERN) {
         s.box(left, top, x, y);
-    } else if (!symbol_outside(s, slot, index, orient, left, top)) {
+    } else if (!symbol_outside(s, slot, index, orient, left, top) && !s.known_symbol(slot, index, orient, left, top)) {
         // Turning the image costs far more than the test; an image outside
         // this fill would be clipped away whole anyway.
         if (uint8_t* piece = arena_alloc(DRAW_SYMBOL_BYTES)) {
-            if (draw_turned_symbol(slot, index, 0, orient, piece)) s.image(left, top, piece);
+            if (draw_turned_symbol(slot, index, 0, orient, piece)) s.symbol(slot, index, orient, left, top, piece);
             arena_release();
         }
     }

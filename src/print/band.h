@@ -73,6 +73,14 @@ struct PbSink {
     virtual void text16(int x, int y, const uint8_t* counted) = 0;
     // True when a w x h image at (x, y) would not be drawn at all.
     virtual bool outside(int /*x*/, int /*y*/, int /*w*/, int /*h*/) { return false; }
+    // A part's symbol, turned by orient, at (x, y): a sink that keeps the
+    // symbols it was given may draw one again from what it kept and answer
+    // true, and the symbol is then not turned; otherwise it is turned and
+    // handed to symbol, which by default draws it as any image.
+    virtual bool known_symbol(int /*slot*/, int /*index*/, uint8_t /*orient*/, int /*x*/, int /*y*/) { return false; }
+    virtual void symbol(int /*slot*/, int /*index*/, uint8_t /*orient*/, int x, int y, const uint8_t* image) {
+        this->image(x, y, image);
+    }
 };
 // Frame (unless PRINT_NO_FRAME), then every live record in store order.
 void pb_draw_sheet(PbSink& sink);

@@ -9,14 +9,14 @@
 //         white 0, black 1, so the rows are the bit image's rows); with a
 //         zoom 0..2: the sheet as the screen draws it at that zoom, whole,
 //         4-bit palette, index = colour number
-//   .svg  the printed figures, lines as paths and the bitmaps (symbols,
-//   .pdf  glyphs, pin marks) placed dot for dot, one sheet dot = 1/180 inch;
-//         screen colours on black, or black on white (mono); the PDF also
-//         carries the texts as invisible text, for searching and copying
+//   .svg  the printed figures in sheet dots, one dot = 1/180 inch: lines as
+//   .pdf  paths, the bitmaps (symbols, texts, pin marks) as the rectangles
+//         of their dots; screen colours on the background colour, or black
+//         on white (mono); the texts also as invisible text, for searching
+//         and copying. The same drawing gives the same bytes every time.
 //
 // Results: 0 written, -101 no memory, -103 the target cannot be created,
-// -106 a write failed, -110 SVG / PDF without cairo installed (the loader's
-// reason in export_vector_missing()).
+// -106 a write failed.
 #pragma once
 
 #include <array>
@@ -51,5 +51,6 @@ int export_picture(const std::string& path, ExportFormat format, const ExportOpt
 int export_bid(const char* path);
 int export_png_print(const char* path);
 int export_png_zoom(const char* path, int zoom, const std::array<PngRgb, 16>& palette);
-int export_vector(const char* path, bool pdf, bool mono, const std::array<PngRgb, 16>& palette);
-const std::string& export_vector_missing();
+// The vector drawings (vector_figures.h): mono for black on white.
+int export_svg(const char* path, bool mono, const std::array<PngRgb, 16>& palette);
+int export_pdf(const char* path, bool mono, const std::array<PngRgb, 16>& palette);

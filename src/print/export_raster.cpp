@@ -33,8 +33,8 @@ int export_picture(const std::string& path, ExportFormat format, const ExportOpt
     case EXPORT_PNG:
         return o.zoom < 0 ? export_png_print(path.c_str())
                           : export_png_zoom(path.c_str(), o.zoom, o.palette);
-    case EXPORT_SVG: return export_vector(path.c_str(), false, o.mono, o.palette);
-    case EXPORT_PDF: return export_vector(path.c_str(), true, o.mono, o.palette);
+    case EXPORT_SVG: return export_svg(path.c_str(), o.mono, o.palette);
+    case EXPORT_PDF: return export_pdf(path.c_str(), o.mono, o.palette);
     default: return RESULT_CANNOT_OPEN;
     }
 }

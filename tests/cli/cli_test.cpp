@@ -42,6 +42,7 @@ TEST(Conventions, EveryProgram) {
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(starts_with(r.out, "usage: " + p + " ")) << r.out;
         EXPECT_NE(r.out.find("--version"), std::string::npos) << r.out;
+        EXPECT_TRUE(!r.out.empty() && r.out.back() == '\n') << "the help's last line ends";
         EXPECT_EQ(r.err, "");
 
         r = run_in(dir, exe + " --version");

@@ -17,6 +17,7 @@
 #include "../support/records.h"
 #include "library/library.h"
 #include "machine/dosfs.h"
+#include "machine/safe_file.h"
 #include "model/store.h"
 #include "view/view.h"
 
@@ -419,6 +420,38 @@ TEST_F(DataFile, SavingThroughASymbolicLinkReplacesTheFileItPointsAt) {
     ASSERT_EQ(::lstat("NEW.KW2", &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(file_bytes("REAL/NEW.KW2"), new_file);
+}
+
+// Links planted at the names the save's temporary files would take, to a
+// file of someone else's and to a file not there: the save passes them by,
+// writes through neither, and leaves them as they were, also where the old
+// backup is moved aside.
+TEST_F(DataFile, LinksAtTemporaryNamesAreNeverWrittenThrough) {
+    const Bytes old_file = cat({header(), rec_point(OBJ_JUNCTION, 0, 1, 1)});
+    const Bytes old_bak = header(0);
+    const Bytes victim = {'k', 'e', 'e', 'p'};
+    append(rec_point(OBJ_JUNCTION, 0, 2, 2));
+    const Bytes new_file = cat({header(), rec_point(OBJ_JUNCTION, 0, 2, 2)});
+    put_file("VICTIM", victim);
+    put_file("AMP.KW2", old_file);
+    put_file("AMP.BAK", old_bak);
+    constexpr unsigned PLANTED = 6;
+    for (unsigned n = 0; n < PLANTED; ++n)
+        ASSERT_EQ(::symlink(n % 2 ? "VICTIM" : "MISSING", safe_temp_candidate("", n).c_str()), 0);
+    BACKUP_FILE = true;
+    PIN_INFO_FILE = true;
+    type({ch('y')});
+    ASSERT_EQ(datafile_write("amp", nullptr, 0), 0) << messages();
+    EXPECT_EQ(file_bytes("AMP.KW2"), new_file);
+    EXPECT_EQ(file_bytes("AMP.BAK"), old_file);
+    EXPECT_EQ(file_bytes("VICTIM"), victim);
+    EXPECT_FALSE(file_exists("MISSING"));
+    for (unsigned n = 0; n < PLANTED; ++n) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(safe_temp_candidate("", n).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << n;
+    }
+    EXPECT_EQ(dir_files().size(), 4 + PLANTED) << "AMP.KW2, AMP.BAK, AMP.PIN, VICTIM and the links";
 }
 
 TEST_F(DataFile, TargetsThatCannotBeCreatedAreLeftAlone) {

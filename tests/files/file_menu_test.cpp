@@ -403,7 +403,7 @@ TEST_F(FileMenu, RecoveryFileOnATerminationSignal) {
         data_modified = c.modified;
         file_set_current_name(c.current);
         testing::internal::CaptureStderr();
-        file_save_recovery(15);
+        file_save_recovery("Ended by signal 15.");
         std::string err = testing::internal::GetCapturedStderr();
         if (!c.written) {
             EXPECT_EQ(err, "");

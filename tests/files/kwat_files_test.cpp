@@ -137,6 +137,18 @@ TEST_F(KwatFiles, QuitWithUnsavedDataAsksToSaveFirst) {
     EXPECT_TRUE(shot("save.png").text(0, 0, "Current data not saved. Save?", 15));
     EXPECT_TRUE(shot("quit.png").text(0, 0, "Quit OK?", 15));
 
+    // A recovery file, opened from the command line or with Load, is work
+    // not yet saved as the drawing it names: Quit offers to save it there.
+    write_bytes(dir / "MOUSE.$KW", example);
+    for (const char* how : {"", "F L S-BS \"MOUSE.$KW\" Enter "}) {
+        SCOPED_TRACE(*how ? "loaded" : "command line");
+        fs::remove(dir / "MOUSE.KW2");
+        ASSERT_EQ(run(std::string(how) + "F Q shot save.png y shot offer.png Enter y", *how ? "" : "'MOUSE.$KW'"), 0);
+        EXPECT_TRUE(shot("save.png").text(0, 0, "Current data not saved. Save?", 15));
+        EXPECT_TRUE(shot("offer.png").text(80, 10, "MOUSE.KW2", 15));
+        EXPECT_EQ(bytes_of(dir / "MOUSE.KW2"), example);
+    }
+
     // An empty drawing never asks.
     ASSERT_EQ(run("F Q shot quit.png y"), 0);
     EXPECT_TRUE(shot("quit.png").text(0, 0, "Quit OK?", 15));

@@ -1,9 +1,11 @@
-// The Debian package as a user gets it: cpack -G DEB from the build tree,
-// unpacked with dpkg -x into a temporary root (the real system is left
-// alone), then the unpacked kwat run headless on the unpacked example from
-// another directory, and the unpacked lbmaker building a library there.
+// The Debian package as a user gets it: made by scripts/package.sh from a
+// release build of its own, unpacked with dpkg -x into a temporary root
+// (the real system is left alone), then the unpacked kwat run headless on
+// the unpacked example from another directory, and the unpacked lbmaker
+// building a library there.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +19,16 @@ namespace {
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
+// word stands in text on its own, not as a part of a longer name.
+bool names_word(const std::string& text, const std::string& word) {
+    auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (std::size_t p = text.find(word); p != std::string::npos; p = text.find(word, p + 1)) {
+        const std::size_t end = p + word.size();
+        if ((p == 0 || !name_char(text[p - 1])) && (end == text.size() || !name_char(text[end]))) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
@@ -26,7 +38,16 @@ TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
     const fs::path pkg = top / "pkg", root = top / "root", work = top / "work", ref = top / "ref";
     for (const fs::path& d : {pkg, root, work / "home", ref}) fs::create_directories(d);
 
-    ChildRun r = run_in(KW_BINARY_DIR, std::string(CPACK_COMMAND) + " -G DEB -B " + quoted(pkg), 240);
+    // A tree built for debugging or with sanitizers is no package.
+    ChildRun r;
+    if (std::string(KW_BUILD_TYPE) == "Debug" || KW_SANITIZED) {
+        r = run_in(KW_BINARY_DIR, std::string(CPACK_COMMAND) + " -G DEB -B " + quoted(top / "refused"), 240);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find("scripts/package.sh"), std::string::npos) << r.out << r.err;
+    }
+    r = run_in(top.string(), "env CMAKE_BUILD_PARALLEL_LEVEL=4 sh " + quoted(fs::path(KW_SOURCE_DIR) / "scripts/package.sh") + " " +
+                                 quoted(pkg) + " " + quoted(fs::path(KW_BINARY_DIR) / "package-build"),
+               280);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     fs::path deb;
     for (const auto& e : fs::directory_iterator(pkg))
@@ -36,16 +57,31 @@ TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
     r = run_in(top.string(), "dpkg-deb -f " + quoted(deb) + " Package Depends");
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string depends = r.out;
+    r = run_in(top.string(), "dpkg-deb -f " + quoted(deb) + " Description");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string description = r.out;
 
     r = run_in(top.string(), "dpkg -x " + quoted(deb) + " " + quoted(root));
     ASSERT_EQ(r.status, 0) << r.err;
     const fs::path usr = root / "usr";
 
+    // Every program is stripped of its symbols and debugging information,
+    // and named in the package's description.
+    for (const auto& e : fs::directory_iterator(usr / "bin")) {
+        const std::string name = e.path().filename().string();
+        SCOPED_TRACE(name);
+        r = run_in(top.string(), "readelf -S -W " + quoted(e.path()));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.find(".debug_"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(".symtab"), std::string::npos) << r.out;
+        EXPECT_TRUE(names_word(description, name)) << description;
+    }
+
     // Every shared library the programs need comes from a package the
-    // package depends on (the sanitizer runtimes of a test build aside):
+    // package depends on:
     // the libraries each program names (NEEDED), found where the loader
-    // finds them, and those the editor loads only when it opens a window or
-    // writes SVG / PDF, found in the loader's cache; then the package that
+    // finds them, and the one the editor loads only when it opens a window,
+    // found in the loader's cache; then the package that
     // installed that file. The loaded-later ones must not be NEEDED, or
     // every run would pay for loading them.
     std::ofstream(top / "needs.sh")
@@ -53,13 +89,13 @@ TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
            "{\n"
            "for f in \"$1\"/*; do\n"
            "  for so in $(readelf -d \"$f\" | sed -n 's/.*Shared library: \\[\\(.*\\)\\]/\\1/p'); do\n"
-           "    case $so in libasan*|libubsan*) continue;; libSDL2*|libcairo*) echo \"NEEDED $so\";; esac\n"
+           "    case $so in libSDL2*) echo \"NEEDED $so\";; esac\n"
            "    path=$(ldd \"$f\" | sed -n \"s|^[[:space:]]*$so => \\([^ ]*\\).*|\\1|p\")\n"
            "    [ -n \"$path\" ] || continue\n"
            "    owner \"$path\"\n"
            "  done\n"
            "done\n"
-           "for so in libSDL2-2.0.so.0 libcairo.so.2 libfontconfig.so.1; do\n"
+           "for so in libSDL2-2.0.so.0; do\n"
            "  owner \"$(/sbin/ldconfig -p | sed -n \"s|^[[:space:]]*$so (.*) => ||p\" | head -n 1)\"\n"
            "done\n"
            "} | sort -u\n";
@@ -67,7 +103,6 @@ TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("NEEDED"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("libsdl2"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("libcairo2"), std::string::npos) << r.out;
     std::istringstream owners(r.out);
     int checked = 0;
     for (std::string pkg; std::getline(owners, pkg); ++checked)
@@ -75,7 +110,7 @@ TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
     EXPECT_GT(checked, 3);
     for (const char* f : {"bin/kwat", "bin/lbmaker", "bin/lbdump", "bin/kwprint", "bin/kwnet", "bin/kw98", "share/kw/KW.CFG",
                           "share/kw/EXAMPLE.KW2", "share/kw/TTL.LIB", "share/kw/CONN.LIB",
-                          "share/man/man1/kwat.1", "share/man/man1/kwnet.1", "share/man/man1/kw98.1", "share/man/man5/kw.cfg.5", "share/man/man5/kw2.5",
+                          "share/man/man1/kwat.1", "share/man/man1/kwnet.1", "share/man/man1/kw98.1", "share/man/man5/kw.cfg.5", "share/man/man5/kw2.5", "share/man/man5/kwpin.5",
                           "share/man/man5/kwlib.5", "share/applications/kwat.desktop",
                           "share/icons/hicolor/32x32/apps/kwat.png"})
         EXPECT_TRUE(fs::exists(usr / f)) << f;

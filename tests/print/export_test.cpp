@@ -1,13 +1,17 @@
 // The batch export (kwat --export) in whole runs of the real kwat: every
 // format of the example drawing and of a small hand-made one, checked
 // against what File > Bid_out writes, a headless screenshot at each zoom,
-// an XML reader and pdftoppm; every failure leaves no file. In-process: an
-// export whose writes fail part way leaves nothing either.
+// and the programs that read SVG and PDF (Chromium, rsvg-convert, pdftoppm,
+// pdftotext); every failure leaves no file. In-process: an export whose
+// writes fail part way leaves nothing either.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -30,11 +34,12 @@ struct Segment {
     int x1, y1, x2, y2;
 };
 
-// Slanted and dashed lines of the hand-made drawing below, where a vector
-// stroke may step differently from the dots.
+// Slanted lines of the hand-made drawing below, solid or dashed, where a
+// vector stroke may step differently from the dots (a horizontal or
+// vertical one, dashed too, is exact).
 const std::vector<Segment> LOOSE = {
     {120, 150, 250, 190}, {300, 119, 400, 169}, {300, 121, 400, 171}, {300, 120, 400, 170},
-    {50, 350, 600, 350},  {400, 200, 550, 260}, {500, 50, 505, 45},   {500, 50, 505, 55}};
+    {400, 200, 550, 260}, {500, 50, 505, 45},   {500, 50, 505, 55}};
 
 // Every printed kind of record on the 640 x 400 sheet.
 Bytes hand_drawing() {
@@ -53,15 +58,9 @@ Bytes hand_drawing() {
                 rec_text(OBJ_TAG, 1, 500, 50, "OUT"),
                 rec_comment(50, 40, "Export", 1),
                 rec_comment(50, 390, "small text", 0),
+                rec_comment(300, 390, "\x93\xfa\x96\x7b&<", 1),
                 rec_part_file(250, 280, "74LS00", "74LS00", "U1", 0, 1),
                 rec_part_file(560, 160, "74LS04", "74LS04", "U2", 1, 0)});
-}
-
-// Only line records: one path each.
-Bytes lines_drawing() {
-    return cat({header(0), rec_line(OBJ_WIRE, 0, 100, 100, 300, 100),
-                rec_line(OBJ_WIRE, 0, 120, 150, 250, 190), rec_line(OBJ_BUS, 0, 300, 120, 400, 170),
-                rec_line(OBJ_BUS, 0, 300, 300, 500, 300), rec_line(OBJ_DASHLINE, 0, 50, 350, 600, 350)});
 }
 
 struct Bits {
@@ -82,21 +81,30 @@ Bits read_bid(const std::string& path) {
     return b;
 }
 
-// A binary PGM as pdftoppm -gray writes it; ink where darker than half.
-Shot read_pgm(const std::string& path) {
-    Shot s;
-    std::ifstream in(path, std::ios::binary);
+// A picture as RGB: whatever ImageMagick reads, through a binary PPM.
+struct Rgb {
+    int w = 0, h = 0;
+    std::string px;
+    bool ok = false;
+    std::array<uint8_t, 3> at(int x, int y) const {
+        const size_t i = 3 * (size_t(y) * size_t(w) + size_t(x));
+        return {uint8_t(px[i]), uint8_t(px[i + 1]), uint8_t(px[i + 2])};
+    }
+};
+
+Rgb read_rgb(const std::string& dir, const std::string& picture) {
+    Rgb p;
+    if (run_in(dir, "convert " + picture + " -depth 8 picture.ppm").status != 0) return p;
+    std::ifstream in(dir + "/picture.ppm", std::ios::binary);
     std::string magic;
     int max = 0;
-    in >> magic >> s.w >> s.h >> max;
+    in >> magic >> p.w >> p.h >> max;
     in.get();
-    if (magic != "P5" || max != 255) return s;
-    std::string px(size_t(s.w) * size_t(s.h), '\0');
-    in.read(px.data(), std::streamsize(px.size()));
-    s.px.resize(px.size());
-    for (size_t i = 0; i < px.size(); ++i) s.px[i] = uint8_t(px[i]) < 128 ? 1 : 0;
-    s.ok = bool(in);
-    return s;
+    if (magic != "P6" || max != 255) return p;
+    p.px.resize(3 * size_t(p.w) * size_t(p.h));
+    in.read(p.px.data(), std::streamsize(p.px.size()));
+    p.ok = bool(in);
+    return p;
 }
 
 bool near_loose(int x, int y) {
@@ -222,53 +230,254 @@ TEST_F(Export, ZoomPngIsTheScreensDrawingOfTheSheet) {
     }
 }
 
-TEST_F(Export, SvgHoldsOnePathPerLineRecord) {
-    cfg("PRINT_NO_FRAME\n");
-    write("LINES.KW2", lines_drawing());
-    ChildRun r = kwat("--export lines.svg LINES.KW2");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string svg = slurp((dir / "lines.svg").string());
-    int paths = 0;
-    for (size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++paths;
-    EXPECT_EQ(paths, 5);
-    EXPECT_NE(svg.find("width=\"256pt\" height=\"160pt\""), std::string::npos);  // 640 x 400 dots at 180 dpi
+// The programs that draw SVG and PDF, each writing page.png at one pixel
+// per sheet dot: from the file's own size at 180 dpi where the program
+// takes a resolution, in a page of the sheet's size in pixels for the
+// browser.
+struct Renderer {
+    const char* name;
+    const char* file;  // out.svg or out.pdf
+    std::string command;
+};
 
-    r = kwat("--export hand.svg HAND.KW2");
+// Chromium headless, with no network, no first-run work and a profile of
+// its own in dir.
+std::string chromium(const fs::path& dir, const std::string& args) {
+    return "chromium --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking "
+           "--disable-component-update --disable-sync --user-data-dir=" +
+           (dir / "chromium").string() + (::geteuid() == 0 ? " --no-sandbox " : " ") + args;
+}
+
+std::vector<Renderer> renderers(const fs::path& dir, int w, int h) {
+    std::vector<Renderer> r;
+    if (have_tool("pdftoppm")) r.push_back({"pdftoppm", "out.pdf", "pdftoppm -r 180 -png -singlefile out.pdf page"});
+    if (have_tool("rsvg-convert")) r.push_back({"rsvg-convert", "out.svg", "rsvg-convert -d 180 -p 180 -o page.png out.svg"});
+    if (have_tool("chromium")) {
+        std::ofstream(dir / "page.html") << "<!DOCTYPE html><html><body style=\"margin:0\"><img src=\"out.svg\" "
+                                         << "style=\"display:block;width:" << w << "px;height:" << h << "px\"></body></html>\n";
+        fs::remove_all(dir / "chromium");
+        r.push_back({"chromium", "out.svg",
+                     chromium(dir, "--hide-scrollbars --window-size=" + std::to_string(w) + "," + std::to_string(h) +
+                                       " --screenshot=page.png file://" + (dir / "page.html").string())});
+    }
+    return r;
+}
+
+// Rendered at one pixel a dot, the ink of an SVG or PDF is the printed
+// image, in black on white with --mono and otherwise in the screen's
+// colours on its background: every dot of the bit image is a pixel of a
+// colour the screen has (other than the background), every other pixel
+// the background; the figures of the hand-made drawing have their own
+// colours. Beside slanted and dashed lines a pixel may differ.
+TEST_F(Export, SvgAndPdfRenderAsThePrintedImage) {
+    // The screen's palette, as the zoomed picture holds it.
+    ChildRun r = kwat("--export zoom.png --zoom 0 HAND.KW2");
     ASSERT_EQ(r.status, 0) << r.err;
-    if (!have_tool("python3")) GTEST_SKIP() << "no python3 to read the XML";
-    for (const char* f : {"lines.svg", "hand.svg"}) {
-        r = run_in(dir.string(), std::string("python3 -c \"import sys, xml.dom.minidom as m; m.parse(sys.argv[1])\" ") + f);
-        EXPECT_EQ(r.status, 0) << f << r.err;
+    std::vector<std::array<uint8_t, 3>> palette;
+    Shot zoom;
+    ASSERT_EQ(png_read_indexed((dir / "zoom.png").string(), &zoom.w, &zoom.h, zoom.px, &palette), 0);
+    ASSERT_EQ(palette.size(), 16u);
+    // Areas of the hand-made drawing and the colour numbers of their ink.
+    struct Area {
+        int x1, y1, x2, y2, colour;
+    };
+    const Area areas[] = {
+        {0, 0, 639, 0, 15},       // frame
+        {150, 100, 250, 100, 10}, // wire
+        {350, 299, 450, 301, 11}, // bus
+        {200, 70, 223, 78, 11},   // label CLK
+        {50, 24, 98, 39, 14},     // comment
+        {300, 374, 331, 389, 14}, // Shift JIS comment
+    };
+    const std::array<uint8_t, 3> black{0, 0, 0}, white{255, 255, 255};
+    if (renderers(dir, 1, 1).empty()) GTEST_SKIP() << "no chromium, rsvg-convert or pdftoppm";
+    for (const std::string drawing : {"HAND", "EXAMPLE"}) {
+        r = kwat("--export out.bid " + drawing + ".KW2");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Bits bid = read_bid((dir / "out.bid").string());
+        for (const bool mono : {true, false}) {
+            for (const char* out : {"out.svg", "out.pdf"}) {
+                r = kwat(std::string("--export ") + out + (mono ? " --mono " : " ") + drawing + ".KW2");
+                ASSERT_EQ(r.status, 0) << r.err;
+            }
+            EXPECT_NE(slurp((dir / "out.svg").string()).find(drawing == "HAND" ? "width=\"256pt\" height=\"160pt\""
+                                                                               : "width=\"640pt\" height=\"480pt\""),
+                      std::string::npos);
+            const std::array<uint8_t, 3> paper = mono ? white : palette[0];
+            for (const Renderer& rd : renderers(dir, bid.w, bid.h)) {
+                SCOPED_TRACE(drawing + (mono ? " mono " : " colour ") + rd.name);
+                fs::remove(dir / "page.png");
+                r = run_in(dir.string(), rd.command);
+                ASSERT_EQ(r.status, 0) << r.err;
+                const Rgb page = read_rgb(dir.string(), "page.png");
+                ASSERT_TRUE(page.ok);
+                ASSERT_EQ(page.w, bid.w);
+                ASSERT_EQ(page.h, bid.h);
+                int bad = 0;
+                std::string first;
+                for (int y = 0; y < bid.h; ++y)
+                    for (int x = 0; x < bid.w; ++x) {
+                        if (drawing == "HAND" && near_loose(x, y)) continue;
+                        const std::array<uint8_t, 3> c = page.at(x, y);
+                        bool right = c == paper;
+                        if (bid.ink(x, y))
+                            right = mono ? c == black
+                                         : c != palette[0] && std::find(palette.begin(), palette.end(), c) != palette.end();
+                        if (!right && ++bad < 6) first += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+                    }
+                EXPECT_EQ(bad, 0) << first;
+                if (drawing != "HAND" || mono) continue;
+                for (const Area& a : areas) {
+                    int ink = 0, wrong = 0;
+                    for (int y = a.y1; y <= a.y2; ++y)
+                        for (int x = a.x1; x <= a.x2; ++x) {
+                            if (!bid.ink(x, y)) continue;
+                            ++ink;
+                            wrong += page.at(x, y) != palette[size_t(a.colour)];
+                        }
+                    EXPECT_GT(ink, 0) << a.x1 << "," << a.y1;
+                    EXPECT_EQ(wrong, 0) << a.x1 << "," << a.y1;
+                }
+            }
+        }
     }
 }
 
-TEST_F(Export, PdfRendersAsThePrintedImage) {
-    if (!have_tool("pdftoppm")) GTEST_SKIP() << "no pdftoppm (poppler-utils)";
-    for (const std::string drawing : {"HAND", "EXAMPLE"}) {
-        SCOPED_TRACE(drawing);
-        ChildRun r = kwat("--export out.bid " + drawing + ".KW2");
+// The texts are in both files as text where they are drawn, for a viewer to
+// find and copy: in the SVG as text elements on each text's baseline, 8
+// dots a character (a vertical one turned to read upwards), which the
+// browser's find finds, in the PDF as words whose boxes lie on the drawn
+// text; Shift JIS as Unicode.
+TEST_F(Export, TextsAreThereToFindWhereTheyAreDrawn) {
+    struct Text {
+        const char* text;
+        int x, y;  // the baseline's start in the SVG
+        bool vertical;
+        int x1, y1, x2, y2;  // where its ink lies
+    } texts[] = {
+        {"CLK", 200, 78, false, 200, 70, 224, 79},
+        {"DATA", 448, 132, true, 440, 100, 449, 132},
+        {"OUT", 508, 53, false, 508, 45, 532, 54},
+        {"Export", 50, 38, false, 50, 24, 98, 40},
+        {"\xe6\x97\xa5\xe6\x9c\xac&amp;&lt;", 300, 388, false, 300, 374, 348, 390},  // the script finds it unescaped
+        {"U1", 0, 0, false, 0, 0, 0, 0},
+        {"74LS00", 0, 0, false, 0, 0, 0, 0},
+    };
+    ChildRun r = kwat("--export out.svg HAND.KW2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string svg = slurp((dir / "out.svg").string());
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.text);
+        const size_t at = svg.find(std::string(">") + t.text + "</text>");
+        ASSERT_NE(at, std::string::npos);
+        if (t.x1 == t.x2) continue;
+        const size_t open = svg.rfind("<text ", at);
+        const std::string element = svg.substr(open, at - open);
+        const std::string x = std::to_string(t.x), y = std::to_string(t.y);
+        EXPECT_NE(element.find("x=\"" + x + "\" y=\"" + y + "\""), std::string::npos) << element;
+        EXPECT_EQ(element.find("rotate(-90 " + x + " " + y + ")") != std::string::npos, t.vertical) << element;
+    }
+
+    if (have_tool("chromium")) {
+        // The drawing in a page, where the browser's find looks for each
+        // text and for one that is not there; the page's title says which
+        // it found.
+        std::ofstream(dir / "find.html")
+            << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" << svg.substr(svg.find("<svg"))
+            << "<script>const found = [];\n"
+               "for (const w of ['CLK', 'DATA', 'OUT', 'Export', '\xe6\x97\xa5\xe6\x9c\xac&<', 'U1', '74LS00', 'NOSUCH']) {\n"
+               "  found.push(window.find(w, true, false, true) ? 1 : 0);\n"
+               "  getSelection().removeAllRanges();\n"
+               "}\n"
+               "document.title = 'found ' + found.join('');</script></body></html>\n";
+        fs::remove_all(dir / "chromium");
+        r = run_in(dir.string(), chromium(dir, "--dump-dom file://" + (dir / "find.html").string()));
         ASSERT_EQ(r.status, 0) << r.err;
-        r = kwat("--export out.pdf --mono " + drawing + ".KW2");
-        ASSERT_EQ(r.status, 0) << r.err;
-        r = run_in(dir.string(), "pdftoppm -r 180 -gray -singlefile out.pdf page");
-        ASSERT_EQ(r.status, 0) << r.err;
-        const Bits bid = read_bid((dir / "out.bid").string());
-        const Shot page = read_pgm((dir / "page.pgm").string());
-        ASSERT_TRUE(page.ok);
-        ASSERT_EQ(page.w, bid.w);
-        ASSERT_EQ(page.h, bid.h);
-        int bad = 0;
+        EXPECT_NE(r.out.find("<title>found 11111110</title>"), std::string::npos) << r.out.substr(0, 300);
+    }
+
+    if (!have_tool("pdftotext")) GTEST_SKIP() << "no pdftotext (poppler-utils)";
+    r = kwat("--export out.pdf HAND.KW2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run_in(dir.string(), "pdftotext -bbox out.pdf -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.text);
+        // pdftotext writes the words as XHTML, with the same escapes.
+        const size_t at = r.out.find(std::string(">") + t.text + "</word>");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        if (t.x1 == t.x2) continue;
+        const size_t open = r.out.rfind("<word ", at);
+        double b[4];
+        ASSERT_EQ(std::sscanf(r.out.c_str() + open, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &b[0],
+                              &b[1], &b[2], &b[3]),
+                  4);
+        // Points to dots; the box's middle on the ink.
+        const double cx = (b[0] + b[2]) / 2 / 0.4, cy = (b[1] + b[3]) / 2 / 0.4;
+        EXPECT_TRUE(cx > t.x1 && cx < t.x2 && cy > t.y1 && cy < t.y2) << cx << "," << cy;
+        const double long_side = t.vertical ? b[3] - b[1] : b[2] - b[0];
+        EXPECT_NEAR(long_side / 0.4, t.x2 - t.x1 > t.y2 - t.y1 ? t.x2 - t.x1 : t.y2 - t.y1, 2.5);
+    }
+}
+
+// More different characters than one of the PDF's text fonts holds: three
+// comments of 100 kanji each come out as the same Unicode text as iconv
+// makes of their Shift JIS, in both files.
+TEST_F(Export, ShiftJisCommentsAreTheirUnicodeText) {
+    if (!have_tool("iconv") || !have_tool("pdftotext")) GTEST_SKIP() << "no iconv or pdftotext";
+    std::vector<std::string> comments(3);
+    int k = 0;
+    for (int lead = 0x89; lead <= 0x8A; ++lead)
+        for (int trail = 0x40; trail <= 0xFC && k < 300; ++trail) {
+            if (trail == 0x7F) continue;
+            comments[size_t(k++ / 100)] += {char(lead), char(trail)};
+        }
+    Bytes drawing = header(2);
+    for (int i = 0; i < 3; ++i) drawing = cat({drawing, rec_comment(0, 100 + 50 * i, comments[size_t(i)])});
+    write("MANY.KW2", drawing);
+    ChildRun r = kwat("--export out.svg MANY.KW2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string svg = slurp((dir / "out.svg").string());
+    r = kwat("--export out.pdf MANY.KW2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const ChildRun pdf = run_in(dir.string(), "pdftotext -enc UTF-8 out.pdf -");
+    ASSERT_EQ(pdf.status, 0) << pdf.err;
+    for (const std::string& c : comments) {
+        std::ofstream(dir / "sjis.txt", std::ios::binary) << c;
+        const ChildRun u = run_in(dir.string(), "iconv -f CP932 -t UTF-8 sjis.txt");
+        ASSERT_EQ(u.status, 0) << u.err;
+        ASSERT_EQ(u.out.size(), 300u);  // 100 characters of 3 bytes
+        EXPECT_NE(svg.find(">" + u.out + "</text>"), std::string::npos);
+        EXPECT_NE(pdf.out.find(u.out), std::string::npos) << pdf.out;
+    }
+}
+
+// The same drawing gives the same bytes every time: no date in a PDF unless
+// SOURCE_DATE_EPOCH names one, and then that date.
+TEST_F(Export, SameDrawingSameBytes) {
+    struct Case {
+        const char* out;
+        const char* env;
+        const char* date;  // in the file, or nullptr for none
+    } cases[] = {
+        {"out.pdf", "env -u SOURCE_DATE_EPOCH", nullptr},
+        {"out.pdf", "env SOURCE_DATE_EPOCH=1700000000", "/CreationDate(D:20231114221320Z)"},
+        {"out.svg", "env -u SOURCE_DATE_EPOCH", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.out) + " " + c.env);
         std::string first;
-        for (int y = 0; y < bid.h; ++y)
-            for (int x = 0; x < bid.w; ++x) {
-                if (bid.ink(x, y) == (page.at(x, y) == 1)) continue;
-                if (drawing == "HAND" && near_loose(x, y)) continue;
-                if (++bad < 6) first += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
-            }
-        EXPECT_EQ(bad, 0) << first;
-        // The texts are there to be found, in the background colour.
-        const std::string pdf = slurp((dir / "out.pdf").string());
-        EXPECT_NE(pdf.find("/Font"), std::string::npos);
+        for (int run = 0; run < 2; ++run) {
+            if (run == 1) ::sleep(1);  // a clock in the file would have moved
+            ChildRun r = run_in(dir.string(), std::string(c.env) + " ./kwat --export " + c.out + " EXAMPLE.KW2");
+            ASSERT_EQ(r.status, 0) << r.err;
+            const std::string bytes = slurp((dir / c.out).string());
+            ASSERT_GT(bytes.size(), 1000u);
+            if (run == 0) first = bytes;
+            else EXPECT_TRUE(bytes == first);
+        }
+        if (c.date) EXPECT_NE(first.find(c.date), std::string::npos);
+        else EXPECT_EQ(first.find("Date"), std::string::npos);
     }
 }
 
@@ -323,6 +532,30 @@ TEST_F(Export, BatchRunIsQuietAndTakesLibrariesBeyondTheConfiguredOnes) {
     EXPECT_NE(tty.out.find(": 2/2 EXAMPLE.KW2"), std::string::npos) << tty.out;
     EXPECT_TRUE(tty.out.ends_with("\r\033[K")) << tty.out;
     EXPECT_EQ(slurp((dir / "stdout.txt").string()), "");
+}
+
+// Forty exports at once into one directory, as a batch run with xargs -P
+// makes them, round after round: every run succeeds, every picture is the
+// one a lone run writes, and no temporary file is left.
+TEST_F(Export, ManyRunsAtOnceIntoOneDirectoryAllSucceed) {
+    ChildRun r = kwat("--export LONE.png HAND.KW2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string want = slurp((dir / "LONE.png").string());
+    constexpr int RUNS = 40;
+    for (int i = 0; i < RUNS; ++i) fs::copy_file(dir / "HAND.KW2", dir / ("D" + std::to_string(i) + ".KW2"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        r = run_in(dir.string(), "sh -c \"seq 0 " + std::to_string(RUNS - 1) +
+                                     " | xargs -P " + std::to_string(RUNS) +
+                                     " -I@ sh -c './kwat --export O@.png D@.KW2 || echo @ >>failed.txt'\"",
+                   240);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "failed.txt")) << slurp((dir / "failed.txt").string()) << r.err;
+        fs::remove(dir / "failed.txt");
+        for (int i = 0; i < RUNS; ++i)
+            EXPECT_EQ(slurp((dir / ("O" + std::to_string(i) + ".png")).string()), want) << i;
+        EXPECT_EQ(leftovers(), 0);
+    }
 }
 
 // Each failure: a message, a status other than 0, and no picture.

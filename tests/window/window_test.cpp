@@ -11,6 +11,7 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -88,14 +89,15 @@ fs::path window_dir(const std::string& name, bool bare = false, const std::strin
     return dir;
 }
 
-// Runs body under Xvfb (1024 x 768) in dir. The shell functions it can use:
+// Runs body under Xvfb (1024 x 768 unless screen says otherwise) in dir. The shell functions it can use:
 //   start ARGS...   starts kwat in a window and waits until it has the focus
 //                   ($pid, $win); output in out.txt and err.txt
 //   ends NAME       waits (bounded) for kwat to end; its status in NAME
 //   close           closes the window as a window manager's button does
 // Returns the status of the whole script (90: no window, 91: kwat did not
 // end).
-int run_window(const fs::path& dir, const std::string& body, const std::string& program = "kwat") {
+int run_window(const fs::path& dir, const std::string& body, const std::string& program = "kwat",
+               const std::string& screen = "1024x768") {
     std::string title;
     for (char c : program) title += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::ofstream(dir / "drive.sh") <<
@@ -135,7 +137,7 @@ int run_window(const fs::path& dir, const std::string& body, const std::string& 
     // xvfb-run -a can lose the race for a display number to another server
     // starting at the same moment; one more try then.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        status = sh(dir, "WM_CLOSE='" + closer + "' timeout 90 xvfb-run -a -s '-screen 0 1024x768x24' sh drive.sh 2>drive_err.txt");
+        status = sh(dir, "WM_CLOSE='" + closer + "' timeout 90 xvfb-run -a -s '-screen 0 " + screen + "x24' sh drive.sh 2>drive_err.txt");
         if (slurp((dir / "drive_err.txt").string()).find("xvfb-run: error") == std::string::npos) break;
     }
     return status;
@@ -292,6 +294,46 @@ TEST(Window, SizeScaleAndTitle) {
     EXPECT_EQ(differing_pixels(dir, "big.png", "main.png", 1000, 760, 1), 0);
 }
 
+// xdotool's --shell geometry as numbers: X, Y, WIDTH, HEIGHT.
+std::array<int, 4> geometry_of(const std::string& text) {
+    std::array<int, 4> g{-1, -1, -1, -1};
+    const char* const keys[] = {"X=", "Y=", "WIDTH=", "HEIGHT="};
+    for (int i = 0; i < 4; ++i) {
+        const size_t p = text.find(std::string("\n") + keys[i]);
+        if (p != std::string::npos) g[size_t(i)] = std::atoi(text.c_str() + p + 1 + std::strlen(keys[i]));
+    }
+    return g;
+}
+
+// On a 1280 x 1024 desktop the default scale is 2, which makes both
+// editors' windows nearly as tall as the screen: each lies wholly on it,
+// centred, after the switch from the start-up text screen to graphics.
+TEST(Window, TheWindowLiesOnTheDesktopCentred) {
+    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    struct Case {
+        const char* program;
+        int w, h;
+    } cases[] = {{"kwat", 1280, 960}, {"kw98", 1280, 800}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        fs::path dir = window_dir(std::string("place_") + c.program, false, c.program);
+        ASSERT_EQ(run_window(dir,
+                             "SDL_AUDIODRIVER=dummy start EXAMPLE.KW2\n"
+                             "sleep 2\n"
+                             "xdotool getwindowgeometry --shell \"$win\" >geometry.txt\n"
+                             "keys f q y\n"
+                             "ends status.txt\n",
+                             c.program, "1280x1024"),
+                  0)
+            << slurp((dir / "drive_err.txt").string());
+        EXPECT_EQ(status_in(dir, "status.txt"), 0);
+        const std::string text = "\n" + slurp((dir / "geometry.txt").string());
+        const std::array<int, 4> want{(1280 - c.w) / 2, (1024 - c.h) / 2, c.w, c.h};
+        EXPECT_EQ(geometry_of(text), want) << text;
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+}
+
 // kw98 in its window: 640 x 400, its own title, the picture of its headless
 // run in the PC-9801's eight colours.
 TEST(Window, Kw98ShowsItsScreenInEightColours) {
@@ -380,12 +422,60 @@ TEST(Window, TerminationSignalsKeepUnsavedWork) {
     EXPECT_FALSE(fs::exists(dir / "EXAMPLE.$KW")) << "nothing was unsaved";
 
     // The recovery file holds what was on the sheet.
-    std::ofstream(dir / "back.txt") << "shot back.png F Q y\n";
+    // (It counts as unsaved: Quit asks to save it first.)
+    std::ofstream(dir / "back.txt") << "shot back.png F Q n y\n";
     ASSERT_EQ(sh(dir, "./kwat --headless --script back.txt 'NONAME.$KW' >/dev/null 2>&1"), 0);
     Shot partial = read_shot((dir / "partial.png").string());
     Shot back = read_shot((dir / "back.png").string());
     ASSERT_TRUE(partial.ok && back.ok);
     EXPECT_TRUE(back.same_area(partial, 0, 20, 639, 479)) << "the sheet differs";
+}
+
+}  // namespace
+
+namespace {
+
+// The display going away while a drawing holds unsaved data, as when the
+// window is killed or the X server ends: the drawing is written to its
+// recovery file, which is named on the terminal, and the run ends with 1.
+// Killed window: the part of a damaged file that could be read (no name,
+// so NONAME.$KW). Ended server: a reopened recovery file, which counts as
+// unsaved, written back to where it came from.
+TEST(Window, LosingTheDisplayKeepsUnsavedWork) {
+    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    fs::path dir = window_dir("display_lost");
+    const std::string example = slurp((dir / "EXAMPLE.KW2").string());
+    ASSERT_GT(example.size(), 300u);
+    std::ofstream(dir / "BROKEN.KW2", std::ios::binary) << example.substr(0, example.size() - 7);
+    std::ofstream(dir / "MOUSE.$KW", std::ios::binary) << example;
+
+    const int script = run_window(dir,
+                         "SDL_AUDIODRIVER=dummy start --scale 1 BROKEN.KW2\n"
+                         "sleep 3\n"  // "Read error" waits for a key
+                         "xdotool windowkill \"$win\"\n"
+                         "ends killed.txt\n"
+                         "cp err.txt killed_err.txt\n"
+                         "rm -f MOUSE.KW2\n"
+                         "SDL_AUDIODRIVER=dummy start --scale 1 'MOUSE.$KW'\n"
+                         "sleep 2\n"
+                         "rm 'MOUSE.$KW'\n"
+                         // The server of this run, by the number its lock file holds.
+                         "kill $(cat /tmp/.X${DISPLAY#:}-lock)\n"
+                         "ends ended.txt\n");
+    // xvfb-run says 1 when the server it started had ended before it.
+    ASSERT_TRUE(script == 0 || script == 1) << script << slurp((dir / "drive_err.txt").string());
+    EXPECT_EQ(status_in(dir, "killed.txt"), 1);
+    const std::string killed = slurp((dir / "killed_err.txt").string());
+    EXPECT_NE(killed.find("X connection to"), std::string::npos) << killed;
+    EXPECT_NE(killed.find("Unsaved data written to \"NONAME.$KW\".\n"), std::string::npos) << killed;
+    EXPECT_TRUE(fs::exists(dir / "NONAME.$KW"));
+
+    EXPECT_EQ(status_in(dir, "ended.txt"), 1);
+    const std::string ended = slurp((dir / "err.txt").string());
+    EXPECT_NE(ended.find("Unsaved data written to \"MOUSE.$KW\".\n"), std::string::npos) << ended;
+    EXPECT_EQ(slurp((dir / "MOUSE.$KW").string()), example);
+    EXPECT_FALSE(fs::exists(dir / "MOUSE.KW2")) << "nothing was saved under the drawing's own name";
+    if (!HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace
