@@ -15,6 +15,7 @@
 #include <deque>
 #include <string>
 
+#include "machine/host_hooks.h"
 #include "machine/machine_io.h"
 
 // Modifiers held, as a host reports them.
@@ -62,4 +63,34 @@ public:
 
 private:
     std::deque<std::uint8_t> bytes_;
+};
+
+// Key events are taken one at a time and only until a key reaches the
+// buffer, so that the shift state the program sees is the one that went
+// with that key. The program reads the shift state first and then asks for
+// a key; a key typed with other modifiers than those just reported
+// therefore waits for the next shift-state read, unless the program keeps
+// asking for keys without reading the shift state.
+class ShiftReads {
+public:
+    // At the start of every keyboard poll.
+    void poll(HostPoll why) {
+        if (why == HOST_POLL_SHIFT)
+            key_polls_ = 0;
+        else if (why == HOST_POLL_KEY)
+            ++key_polls_;
+    }
+    // Whether a key event with these modifiers must wait in this poll.
+    bool must_wait(unsigned mods, HostPoll why) const {
+        return why == HOST_POLL_KEY && key_polls_ <= 1 && held(mods) != reported_;
+    }
+    // After a shift-state poll, the modifiers the program was given.
+    void reported(unsigned mods) { reported_ = held(mods); }
+
+private:
+    static std::uint8_t held(unsigned mods) {
+        return keymap_shift_state(mods) & (KBD_LSHIFT | KBD_RSHIFT | KBD_CTRL | KBD_ALT);
+    }
+    std::uint8_t reported_ = 0;
+    int key_polls_ = 0;
 };

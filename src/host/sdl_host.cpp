@@ -356,20 +356,11 @@ void handle(const SDL_Event& e) {
     }
 }
 
-// Events are taken one at a time and only until a key reaches the buffer,
-// so that the shift state the program sees is the one that went with that
-// key (SDL's own modifier state already reflects keys still queued). The
-// program reads the shift state first and then asks for a key; a key typed
-// with other modifiers than those just reported therefore waits in SDL's
-// queue for the next shift-state read, unless the program keeps asking for
-// keys without reading the shift state.
-std::uint8_t reported_shift = 0;
-int key_polls_since_shift = 0;
-
-std::uint8_t modifiers(Uint16 mod) { return sdl_shift_state(mod) & (KBD_LSHIFT | KBD_RSHIFT | KBD_CTRL | KBD_ALT); }
+// One key at a time, with the modifiers that went with it (keymap.h); SDL's
+// own modifier state already reflects keys still queued.
+ShiftReads shift_reads;
 
 bool must_wait_for_shift_read(const SDL_Event& e, HostPoll why) {
-    if (why != HOST_POLL_KEY || key_polls_since_shift > 1) return false;
     Uint16 mod;
     if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
         mod = e.key.keysym.mod;
@@ -377,7 +368,7 @@ bool must_wait_for_shift_read(const SDL_Event& e, HostPoll why) {
         mod = key_mod;
     else
         return false;
-    return modifiers(mod) != reported_shift;
+    return shift_reads.must_wait(sdl_key_mods(mod), why);
 }
 
 int pump(HostPoll why) {
@@ -408,10 +399,7 @@ void update_shift() {
 
 void poll_keyboard(HostPoll why) {
     host_check_signal();
-    if (why == HOST_POLL_SHIFT)
-        key_polls_since_shift = 0;
-    else if (why == HOST_POLL_KEY)
-        ++key_polls_since_shift;
+    shift_reads.poll(why);
     int n = pump(why);
     // Typed where Shift is read next (or where the program waits for a key
     // anyway), so that the Escape comes with Shift.
@@ -424,7 +412,7 @@ void poll_keyboard(HostPoll why) {
         host_request_quit();
     }
     update_shift();
-    if (why == HOST_POLL_SHIFT) reported_shift = modifiers(key_mod);
+    if (why == HOST_POLL_SHIFT) shift_reads.reported(sdl_key_mods(key_mod));
     present(false);
     close_idle_audio();
     if (why == HOST_POLL_SHIFT || host_machine().key_count() > 0 || n > 0) return;

@@ -27,7 +27,9 @@ constexpr KeyMap keypad[] = {
     {SDLK_KP_8, KK_PAD_UP}, {SDLK_KP_2, KK_PAD_DOWN}, {SDLK_KP_4, KK_PAD_LEFT}, {SDLK_KP_6, KK_PAD_RIGHT},
 };
 
-unsigned mods_of(Uint16 mod) {
+}  // namespace
+
+unsigned sdl_key_mods(Uint16 mod) {
     unsigned m = 0;
     if (mod & KMOD_RSHIFT) m |= KM_RSHIFT;
     if (mod & KMOD_LSHIFT) m |= KM_LSHIFT;
@@ -37,6 +39,8 @@ unsigned mods_of(Uint16 mod) {
     if (mod & KMOD_CAPS) m |= KM_CAPS;
     return m;
 }
+
+namespace {
 
 HostKey host_key(SDL_Keycode key) {
     HostKey k;
@@ -50,8 +54,8 @@ HostKey host_key(SDL_Keycode key) {
 
 }  // namespace
 
-std::uint8_t sdl_shift_state(Uint16 mod) { return keymap_shift_state(mods_of(mod)); }
+std::uint8_t sdl_shift_state(Uint16 mod) { return keymap_shift_state(sdl_key_mods(mod)); }
 
-bool sdl_text_allowed(Uint16 mod) { return keymap_text_allowed(mods_of(mod)); }
+bool sdl_text_allowed(Uint16 mod) { return keymap_text_allowed(sdl_key_mods(mod)); }
 
-bool sdl_key_pair(SDL_Keycode key, Uint16 mod, KbdPair* out) { return keymap_key_pair(host_key(key), mods_of(mod), out); }
+bool sdl_key_pair(SDL_Keycode key, Uint16 mod, KbdPair* out) { return keymap_key_pair(host_key(key), sdl_key_mods(mod), out); }

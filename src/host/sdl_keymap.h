@@ -8,6 +8,8 @@
 
 // KBD_* shift-state bits for an SDL modifier state.
 std::uint8_t sdl_shift_state(Uint16 mod);
+// The window hosts' modifier bits (KM_*) for an SDL modifier state.
+unsigned sdl_key_mods(Uint16 mod);
 // The pair for a key-down event, or false when the key is typed through text
 // input (or gives nothing on a PC keyboard).
 bool sdl_key_pair(SDL_Keycode key, Uint16 mod, KbdPair* out);

@@ -50,8 +50,9 @@ struct WebEvent {
 // Events wait here from the browser's handlers until the program looks for
 // input, and are taken one at a time, only while the keyboard buffer is
 // empty, so that the shift state the program reads is the one that went
-// with its key.
+// with its key (keymap.h).
 std::deque<WebEvent> events;
+ShiftReads shift_reads;
 TypedText typed;
 unsigned key_mod = 0;
 bool left_shift = false, right_shift = false;
@@ -146,10 +147,17 @@ void handle(const WebEvent& e) {
     }
 }
 
-int pump() {
+bool must_wait_for_shift_read(const WebEvent& e, HostPoll why) {
+    if (e.type == WE_KEY_DOWN || e.type == WE_KEY_UP) return shift_reads.must_wait(e.mods, why);
+    if (e.type == WE_TEXT) return shift_reads.must_wait(key_mod, why);
+    return false;
+}
+
+int pump(HostPoll why) {
     int n = 0;
     typed.feed();
     while (host_machine().key_count() == 0 && !events.empty()) {
+        if (must_wait_for_shift_read(events.front(), why)) break;
         WebEvent e = std::move(events.front());
         events.pop_front();
         handle(e);
@@ -220,8 +228,10 @@ void watch_printer(bool idle) {
 // ---- the user's hooks -----------------------------------------------------
 
 void poll_keyboard(HostPoll why) {
-    const int n = pump();
+    shift_reads.poll(why);
+    const int n = pump(why);
     update_shift();
+    if (why == HOST_POLL_SHIFT) shift_reads.reported(key_mod);
     present(false);
     yield_now_and_then();
     const double now = now_ms();
@@ -231,7 +241,7 @@ void poll_keyboard(HostPoll why) {
     if (spinning) {
         const bool quiet = now - last_activity >= QUIET_AFTER_MS && !printing;
         wait(quiet ? QUIET_WAIT_MS : BUSY_WAIT_MS);
-        pump();
+        pump(why);
         update_shift();
     }
     last_empty_poll = now_ms();
@@ -253,7 +263,7 @@ void delay(std::uint32_t ms) {
 int console_key() {
     for (;;) {
         present(false);
-        pump();
+        pump(HOST_POLL_WAIT);
         if (host_machine().key_count() > 0) {
             KbdPair p = host_machine().key_take();
             if (p.ch != 0 && p.ch != 0xE0) return p.ch;  // function and cursor keys answer nothing
