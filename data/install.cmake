@@ -6,7 +6,7 @@
 set(_bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 
 install(TARGETS kwat lbmaker lbdump kwprint RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(_t kw98 kwnet)
+foreach(_t kw98 kwnet kw2kicad)
   if(TARGET ${_t})
     install(TARGETS ${_t} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -56,7 +56,8 @@ set(KW_PACKAGE_PROGRAMS
     "kw98, the same editor on a PC-9801"
     "lbmaker and lbdump, which compile part libraries from their source text and turn them back into it"
     "kwprint, a virtual 24-pin printer that turns the editor's printer output into pictures"
-    "kwnet, which writes the netlist of a drawing")
+    "kwnet, which writes the netlist of a drawing"
+    "kw2kicad, which converts drawings and part libraries to KiCad 6 schematics and symbol libraries")
 list(JOIN KW_PACKAGE_PROGRAMS "; " _programs)
 set(CPACK_PACKAGE_NAME kw)
 set(CPACK_PACKAGE_VENDOR "KW")
@@ -72,8 +73,13 @@ set(CPACK_KW_SANITIZE "${KW_SANITIZE}")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/package_check.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1, zlib1g, libpng16-16, libsdl2-2.0-0")
+# A release build's programs carry the C++ runtime and zlib in themselves
+# (kw_fast_start, kw_zlib in the top CMakeLists.txt).
+if(KW_STATIC_RUNTIME)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libsdl2-2.0-0")
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1, zlib1g, libsdl2-2.0-0")
+endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "unifont")
 set(CPACK_GENERATOR DEB)
 include(CPack)

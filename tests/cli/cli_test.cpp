@@ -8,14 +8,13 @@
 #include <string>
 
 #include "../support/child_run.h"
-#include "cli/cli.h"
 
 namespace {
 
 // The programs of the package that are built in this tree.
 std::vector<std::string> programs() {
     std::vector<std::string> found;
-    for (const char* p : {"kwat", "kw98", "lbmaker", "lbdump", "kwprint", "kwnet", "kwsoak"})
+    for (const char* p : {"kwat", "kw98", "lbmaker", "lbdump", "kwprint", "kwnet", "kw2kicad", "kwsoak"})
         if (std::filesystem::exists(kw_bin_dir() + "/" + p)) found.push_back(p);
     return found;
 }
@@ -47,7 +46,7 @@ TEST(Conventions, EveryProgram) {
 
         r = run_in(dir, exe + " --version");
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, cli_version_line(p.c_str()) + "\n");
+        EXPECT_EQ(r.out, p + " (KW) 2.5.0\n");
         EXPECT_EQ(r.err, "");
 
         // Also after an argument, and in the =VALUE form.

@@ -34,12 +34,14 @@ int kwp_write_png(const KwpPage& page, const std::string& path) {
     if (page.width <= 0 || page.height <= 0) return -1;
     File f(std::fopen(path.c_str(), "wb"));
     if (!f) return -1;
-    static constexpr PngRgb paper_and_ink[2] = {{255, 255, 255}, {0, 0, 0}};
-    PngOut* png = png_out_begin(f.get(), page.width, page.height, 1, paper_and_ink, 2);
-    for (int y = 0; png && y < page.height; ++y)
+    // Index 1 is ink, as a 1 in the page's rows.
+    static constexpr PngRgb PAPER_INK[2] = {{{255, 255, 255}}, {{0, 0, 0}}};
+    PngOut* png = png_out_begin(f.get(), page.width, page.height, 1, PAPER_INK, 2);
+    if (!png) return -1;
+    for (int y = 0; y < page.height; ++y)
         png_out_row(png, page.rows.data() + static_cast<std::size_t>(y) * page.row_bytes());
-    const bool written = png_out_end(png) == 0;
-    return std::fclose(f.release()) == 0 && written ? 0 : -1;
+    const int r = png_out_end(png);
+    return std::fclose(f.release()) == 0 && r == 0 ? 0 : -1;
 }
 
 int kwprint_run(const std::vector<std::string>& args, std::string& err) {
