@@ -387,8 +387,20 @@ const char* on_leave(int, const void*, void*) {
 }
 
 // Every file written whole goes to the user as a download as well: the
-// page's files live only as long as the tab.
+// page's files live only as long as the tab. What the program keeps for
+// itself (the 16-dot font's index in ~/.cache) lies in hidden directories,
+// where no DOS name leads, and stays.
+bool in_hidden_directory(const std::string& path) {
+    for (std::size_t at = 0; (at = path.find("/.", at)) != std::string::npos; ++at) {
+        const std::size_t end = path.find('/', at + 1);
+        const std::string part = path.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        if (part != "." && part != ".." && end != std::string::npos) return true;
+    }
+    return false;
+}
+
 void offer_written(const std::string& path) {
+    if (in_hidden_directory(path)) return;
     const std::size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     js_offer(path.c_str(), name.c_str());
