@@ -322,6 +322,23 @@ TEST(Kwnet, CommandLineAndFileErrors) {
     EXPECT_EQ(unwritable.status, 255);
     EXPECT_NE(unwritable.err.find("File \"NO/SUCH/DIR.NET\" open error."), std::string::npos) << unwritable.err;
 
+    // A netlist the disk has no room for leaves the older one as it was,
+    // and nothing beside it. The resistors touch end to end, so that only
+    // two warnings take room on the disk.
+    std::vector<Record> parts;
+    for (int i = 0; i < 10; ++i) parts.push_back(part("R", 100 + 40 * i, 100, "R" + std::to_string(i + 1)));
+    sheet.dir.write("T.KW2", drawing(parts));
+    sheet.dir.write("T.NET", "old netlist");
+    const auto before = sheet.dir.names();
+    auto full = tools_test::run_tool_on_full_disk("kwnet", "T -f kicad -o T.NET", sheet.dir);
+    EXPECT_EQ(full.status, 255);
+    EXPECT_NE(full.err.find("File write error."), std::string::npos) << full.err;
+    const std::vector<uint8_t> kept = sheet.dir.read("T.NET");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "old netlist");
+    EXPECT_EQ(sheet.dir.names(), before);
+    EXPECT_EQ(tools_test::run_tool("kwnet", "T -f kicad -o T.NET", sheet.dir).status, 0);
+    EXPECT_GT(sheet.dir.read("T.NET").size(), 512u);
+
     auto missing = tools_test::run_tool("kwnet", "NONE", sheet.dir);
     EXPECT_EQ(missing.status, 255);
     EXPECT_NE(missing.err.find("Can not open \"NONE.KW2\"."), std::string::npos) << missing.err;

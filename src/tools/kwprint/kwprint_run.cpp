@@ -1,11 +1,10 @@
 // kwprint's command line and its PNG pages.
-#include <png.h>
-
-#include <csetjmp>
 #include <cstdio>
 #include <memory>
 
 #include "machine/dosfs.h"
+#include "machine/png_file.h"
+#include "machine/safe_file.h"
 #include "tools/kwprint/kwprint.h"
 
 namespace {
@@ -32,35 +31,19 @@ std::string page_path(const std::string& out, std::size_t page, std::size_t page
 
 }  // namespace
 
-// libpng reports errors by longjmp to the setjmp below; nothing with a
-// destructor may be created between the setjmp and the libpng calls.
+// Written beside the file it replaces and moved over it only when whole:
+// a failed page leaves an older picture of that name as it was.
 int kwp_write_png(const KwpPage& page, const std::string& path) {
     if (page.width <= 0 || page.height <= 0) return -1;
-    File f(std::fopen(path.c_str(), "wb"));
-    if (!f) return -1;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    SafeFile out;
+    if (out.open(path) != 0) return -1;
+    static constexpr PngRgb PAPER_INK[2] = {{{255, 255, 255}}, {{0, 0, 0}}};
+    PngOut* png = png_out_begin(out.f, page.width, page.height, 1, PAPER_INK, 2);
     if (!png) return -1;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return -1;
-    }
-    png_color pal[2] = {{255, 255, 255}, {0, 0, 0}};
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return -1;
-    }
-    png_init_io(png, f.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(page.width), static_cast<png_uint_32>(page.height), 1,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, pal, 2);
-    png_write_info(png, info);
     for (int y = 0; y < page.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(page.rows.data() + static_cast<std::size_t>(y) * page.row_bytes()));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f.release()) == 0 ? 0 : -1;
+        png_out_row(png, page.rows.data() + static_cast<std::size_t>(y) * page.row_bytes());
+    if (png_out_end(png) != 0 || out.finish() != 0 || out.commit() != 0) return -1;
+    return 0;
 }
 
 int kwprint_run(const std::vector<std::string>& args, std::string& err) {
