@@ -15,6 +15,7 @@
 #include "files/datafile_format.h"
 #include "tools/kwnet/netlist.h"
 #include "tools/kwnet/netlist_out.h"
+#include "sheet_records.h"
 #include "tools_util.h"
 
 namespace {
@@ -57,7 +58,9 @@ L1 A12 -
 #DEFEND
 )";
 
-using Record = std::vector<uint8_t>;
+using tools_test::drawing;
+using tools_test::part;
+using tools_test::Record;
 
 Record line(uint8_t type, int x1, int y1, int x2, int y2) {
     Record r(SIZE_LINE, 0);
@@ -93,38 +96,6 @@ Record text(uint8_t type, int x, int y, const std::string& s) {
 }
 Record label(int x, int y, const std::string& s) { return text(OBJ_LABEL, x, y, s); }
 Record tag(int x, int y, const std::string& s) { return text(OBJ_TAG, x, y, s); }
-
-// A part as the data file holds it: its name in place of the rectangles.
-Record part(const std::string& name, int x, int y, const std::string& ref, const std::string& value = "V",
-            int orient = 0, int device = 0) {
-    Record r(SIZE_PART, 0);
-    r[REC_TYPE] = OBJ_PART;
-    wr16(&r[REC_X], x);
-    wr16(&r[REC_Y], y);
-    r[PART_ORIENT] = uint8_t(orient);
-    r[PART_DEVICE] = uint8_t(device);
-    r[PART_VALUE] = uint8_t(value.size());
-    std::memcpy(&r[PART_VALUE + 1], value.data(), value.size());
-    r[PART_REF] = uint8_t(ref.size());
-    std::memcpy(&r[PART_REF + 1], ref.data(), ref.size());
-    std::memcpy(&r[PART_FILE_NAME], name.data(), name.size());
-    return r;
-}
-
-// The drawing's bytes through the data file's writer.
-std::string drawing(const std::vector<Record>& records) {
-    uint8_t header[DATAFILE_HEADER_SIZE];
-    datafile_encode_header(2, header);
-    std::string bytes(reinterpret_cast<char*>(header), sizeof header);
-    for (const Record& r : records) {
-        uint8_t out[DATAFILE_MAX_RECORD];
-        const char* name = r[REC_TYPE] == OBJ_PART ? reinterpret_cast<const char*>(&r[PART_FILE_NAME]) : nullptr;
-        uint16_t n = datafile_encode_record(r.data(), nullptr, name, out);
-        EXPECT_GT(n, 0);
-        bytes.append(reinterpret_cast<char*>(out), n);
-    }
-    return bytes;
-}
 
 // A scratch directory with KW.CFG naming the test library.
 struct Sheet {
@@ -468,7 +439,7 @@ TEST(Kwnet, SpiceElementsNodesAndNames) {
 // diode and the transistor. Body bottom-right corners and pin ends:
 //   R  (4 x 2)      pin 1 (x-50, y-10), pin 2 (x+10, y-10)
 //   D  (4 x 2)      A (x-50, y-10), K (x+10, y-10)
-//   2SC1815 (3 x 4) B (x-40, y-20), C (x-10, y-50), E (x-10, y+10)
+//   2SC1815 (4 x 6) B (x-50, y-30), C (x-10, y-70), E (x-10, y+10)
 //   +5V, GND        (x-10, y+10), (x-10, y-20)
 // R1-R2 divide +5V at MID; R3 feeds D1 at DA; R4 biases Q1's base, R5 is
 // its collector load.
@@ -490,11 +461,11 @@ TEST(Kwnet, SpiceNetlistOfTheStarterPartsSimulates) {
                        label(230, 190, "DA"), supply(160, 160), wire(150, 170, 150, 190), ground(320, 230),
                        wire(310, 190, 310, 210),
 
-                       part("R", 200, 310, "R4", "430K"), part("2SC1815", 300, 320, "Q1", "2SC1815"),
+                       part("R", 200, 310, "R4", "430K"), part("2SC1815", 310, 330, "Q1", "2SC1815"),
                        wire(210, 300, 260, 300), label(230, 300, "BASE"), supply(160, 270), wire(150, 280, 150, 300),
-                       part("R", 400, 260, "R5", "1K"), wire(290, 270, 290, 250), wire(290, 250, 350, 250),
-                       label(320, 250, "COLL"), supply(420, 220), wire(410, 230, 410, 250), ground(300, 360),
-                       wire(290, 330, 290, 340)}));
+                       part("R", 400, 260, "R5", "1K"), wire(300, 260, 300, 250), wire(300, 250, 350, 250),
+                       label(320, 250, "COLL"), supply(420, 220), wire(410, 230, 410, 250), ground(310, 370),
+                       wire(300, 340, 300, 350)}));
     auto r = tools_test::run_tool("kwnet", "T -f spice -o T.CIR", dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
