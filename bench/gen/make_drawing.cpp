@@ -61,7 +61,7 @@ bool add_label(int x, int y, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || std::atoi(argv[2]) <= 0) {
+    if (argc != 4 || std::atoi(argv[2]) < 0) {
         std::fprintf(stderr, "usage: bench_make_drawing libdir parts output.KW2\n");
         return 2;
     }

@@ -1,8 +1,5 @@
 #include "host/png_shot.h"
 
-#include <png.h>
-
-#include <csetjmp>
 #include <algorithm>
 #include <cstdio>
 #include <memory>

@@ -3,14 +3,23 @@
 // digits for an 8x16 glyph or 64 for a 16x16 glyph, rows from the top.
 #include "machine/font16.h"
 
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <bit>
+#include <filesystem>
 #include <vector>
 
 #include "machine/dosfs.h"
+#include "machine/safe_file.h"
 
 namespace {
 
@@ -21,12 +30,49 @@ struct Glyph {
 
 // The file is several megabytes of text, and most runs draw no 16-dot text
 // at all: the query only checks that a glyph line can be read, and the
-// first glyph asked for reads the file and indexes it, keeping each glyph
-// line's code and place. A glyph's digits are decoded when it is asked for.
-struct LineRef {
+// first glyph asked for maps the file and finds its index, a sorted table
+// of each glyph line's code and place. A glyph's digits are decoded when it
+// is asked for, so a run touches only the pages of the glyphs it draws.
+//
+// Building the index means reading every line, so it is kept in the user's
+// cache directory ($XDG_CACHE_HOME/kw/, else ~/.cache/kw/), one file per
+// font, made again whenever the font's size, time or inode changes:
+//
+//   0   "KW16IDX1"
+//   8   font size, mtime seconds, mtime nanoseconds, inode, device (u64 each)
+//   48  entries (u32), path length (u32), the font's path, zero-padded to 8
+//   ..  entries x {code u32, offset of the line u32}, sorted by code
+//
+// all little-endian. Without a cache directory the index is built in memory.
+struct Entry {
     uint32_t code;
     uint32_t offset;   // first byte of the line
-    uint32_t length;   // without the line end
+};
+static_assert(sizeof(Entry) == 8);
+
+// A file mapped read-only, unmapped when it is let go.
+struct Mapping {
+    const uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    Mapping() = default;
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    ~Mapping() { reset(); }
+    void reset() {
+        if (bytes) ::munmap(const_cast<uint8_t*>(bytes), size);
+        bytes = nullptr;
+        size = 0;
+    }
+    // Maps the open file fd of size bytes: false when it cannot be.
+    bool map(int fd, std::size_t n) {
+        reset();
+        if (n == 0) return false;
+        void* p = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p == MAP_FAILED) return false;
+        bytes = static_cast<const uint8_t*>(p);
+        size = n;
+        return true;
+    }
 };
 
 struct FontFile {
@@ -34,11 +80,21 @@ struct FontFile {
     bool checked = false;            // the query's look at the file
     bool present = false;
     bool indexed = false;
-    std::vector<uint8_t> data;
-    std::vector<LineRef> lines;      // sorted by code; a later line wins
+    Mapping data;                    // the font file
+    Mapping cache;                   // its index file, when one is used
+    std::vector<Entry> built;        // the index, when built in this run
+    const Entry* entries = nullptr;  // sorted by code; a later line wins
+    std::size_t count = 0;
+    bool from_cache = false;         // entries point into cache
+    std::string absolute;            // the font's path, as the index file names it
+    std::string cache_file;          // "" without a cache directory
+    struct stat st {};               // the font as it was mapped
 };
 
 FontFile font;
+
+constexpr char CACHE_MAGIC[8] = {'K', 'W', '1', '6', 'I', 'D', 'X', '1'};
+constexpr std::size_t CACHE_HEAD = 56;
 
 int hex_digit(uint8_t c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -81,17 +137,78 @@ bool parse_line(const uint8_t* p, std::size_t n, uint32_t& code, Glyph& g) {
     return true;
 }
 
-void index() {
-    if (font.indexed) return;
-    font.indexed = true;
-    font.data.clear();
-    font.lines.clear();
-    if (!font.present || dos_read_file(font.path, font.data, 64u << 20) != 0) {
-        font.data.clear();
-        return;
+void put_le(uint8_t* p, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint32_t get32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The head of the font's index file: what it was made from.
+std::vector<uint8_t> cache_head(const std::string& path, const struct stat& st, uint32_t count) {
+    std::vector<uint8_t> h(CACHE_HEAD + (path.size() + 7) / 8 * 8, 0);
+    std::memcpy(h.data(), CACHE_MAGIC, 8);
+    put_le(&h[8], static_cast<uint64_t>(st.st_size), 8);
+    put_le(&h[16], static_cast<uint64_t>(st.st_mtim.tv_sec), 8);
+    put_le(&h[24], static_cast<uint64_t>(st.st_mtim.tv_nsec), 8);
+    put_le(&h[32], static_cast<uint64_t>(st.st_ino), 8);
+    put_le(&h[40], static_cast<uint64_t>(st.st_dev), 8);
+    put_le(&h[48], count, 4);
+    put_le(&h[52], path.size(), 4);
+    std::memcpy(&h[CACHE_HEAD], path.data(), path.size());
+    return h;
+}
+
+// Where the index of the font at path is kept: empty when the user has no
+// cache directory. One name per font path (FNV-1a of the path).
+std::string cache_path(const std::string& path) {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string dir;
+    // A relative XDG_CACHE_HOME is to be ignored, as every program does.
+    if (xdg && xdg[0] == '/') dir = std::string(xdg) + "/kw/";
+    else if (home && home[0] == '/') dir = std::string(home) + "/.cache/kw/";
+    else return {};
+    uint64_t h = 0xCBF29CE484222325u;
+    for (unsigned char c : path) h = (h ^ c) * 0x100000001B3u;
+    char name[40];
+    std::snprintf(name, sizeof name, "font16-%016llx.idx", static_cast<unsigned long long>(h));
+    return dir + name;
+}
+
+// The index file at cache, when it was made from this font: mapped, and
+// the index pointed at.
+bool use_cache(const std::string& cache, const std::string& path, const struct stat& st) {
+    // The entries are used in place, as the machine's own integers.
+    if constexpr (std::endian::native != std::endian::little) return false;
+    const int fd = ::open(cache.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat cs {};
+    const bool mapped = ::fstat(fd, &cs) == 0 && S_ISREG(cs.st_mode) &&
+                        cs.st_size >= static_cast<off_t>(CACHE_HEAD) &&
+                        font.cache.map(fd, static_cast<std::size_t>(cs.st_size));
+    ::close(fd);
+    if (!mapped) return false;
+    const uint8_t* c = font.cache.bytes;
+    const uint32_t count = get32(c + 48);
+    const std::vector<uint8_t> head = cache_head(path, st, count);
+    if (font.cache.size != head.size() + std::size_t(count) * sizeof(Entry) ||
+        std::memcmp(c, head.data(), head.size()) != 0) {
+        font.cache.reset();
+        return false;
     }
-    const uint8_t* d = font.data.data();
-    const std::size_t size = font.data.size();
+    // The head is a multiple of 8 bytes into a mapping aligned to a page.
+    font.entries = reinterpret_cast<const Entry*>(c + head.size());
+    font.count = count;
+    return true;
+}
+
+// Reads every line of the mapped font into font.built, sorted by code.
+void build_index() {
+    const uint8_t* d = font.data.bytes;
+    const std::size_t size = font.data.size;
+    std::vector<Entry>& lines = font.built;
+    lines.clear();
     std::size_t start = 0;
     bool sorted = true;
     while (start < size) {
@@ -100,23 +217,78 @@ void index() {
         uint32_t code;
         std::size_t at, digits;
         if (line_code(d + start, end - start, code, at, digits)) {
-            if (!font.lines.empty() && code <= font.lines.back().code) sorted = false;
-            font.lines.push_back({code, static_cast<uint32_t>(start), static_cast<uint32_t>(end - start)});
+            if (!lines.empty() && code <= lines.back().code) sorted = false;
+            lines.push_back({code, static_cast<uint32_t>(start)});
         }
         start = end + 1;
     }
     // Unifont files come sorted; any other order is sorted here, a later
     // line for the same code replacing an earlier one.
     if (!sorted) {
-        std::stable_sort(font.lines.begin(), font.lines.end(),
-                         [](const LineRef& a, const LineRef& b) { return a.code < b.code; });
-        std::vector<LineRef> unique;
-        for (const LineRef& l : font.lines) {
+        std::stable_sort(lines.begin(), lines.end(), [](const Entry& a, const Entry& b) { return a.code < b.code; });
+        std::vector<Entry> unique;
+        for (const Entry& l : lines) {
             if (!unique.empty() && unique.back().code == l.code) unique.back() = l;
             else unique.push_back(l);
         }
-        font.lines.swap(unique);
+        lines.swap(unique);
     }
+    font.entries = lines.data();
+    font.count = lines.size();
+}
+
+// Keeps the index just built for the next run; a cache that cannot be
+// written is only a slower next start.
+void save_cache(const std::string& cache, const std::string& path, const struct stat& st) {
+    const std::size_t slash = cache.rfind('/');
+    std::error_code ec;
+    std::filesystem::create_directories(cache.substr(0, slash), ec);
+    if (ec) return;
+    const std::vector<uint8_t> head = cache_head(path, st, static_cast<uint32_t>(font.count));
+    std::vector<uint8_t> body(font.count * 8);
+    for (std::size_t i = 0; i < font.count; ++i) {
+        put_le(&body[8 * i], font.built[i].code, 4);
+        put_le(&body[8 * i + 4], font.built[i].offset, 4);
+    }
+    SafeFile out;
+    if (out.open(cache) != 0) return;
+    if (safe_put(out.f, head.data(), head.size()) != 0 ||
+        (!body.empty() && safe_put(out.f, body.data(), body.size()) != 0) || out.finish() != 0)
+        return;
+    out.commit();
+}
+
+// The index read from the mapped font, and kept for the next run.
+void rebuild_index() {
+    font.cache.reset();
+    font.from_cache = false;
+    build_index();
+    if (!font.cache_file.empty()) save_cache(font.cache_file, font.absolute, font.st);
+}
+
+void index() {
+    if (font.indexed) return;
+    font.indexed = true;
+    if (!font.present) return;
+    const std::string path = dos_resolve(font.path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    // Offsets are 32-bit; a font is a few megabytes.
+    const bool mapped = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < (64 << 20) &&
+                        font.data.map(fd, static_cast<std::size_t>(st.st_size));
+    ::close(fd);
+    if (!mapped) return;
+    std::string absolute = path;
+    if (absolute.empty() || absolute[0] != '/') {
+        std::error_code ec;
+        absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
+    }
+    font.absolute = absolute;
+    font.cache_file = cache_path(absolute);
+    font.st = st;
+    font.from_cache = !font.cache_file.empty() && use_cache(font.cache_file, absolute, st);
+    if (!font.from_cache) rebuild_index();
 }
 
 // Whether the file can be read and opens with a glyph line within its first
@@ -148,17 +320,31 @@ void check() {
     if (n == head.size()) {
         font.present = true;
         index();
-        font.present = !font.lines.empty();
+        font.present = font.count != 0;
     }
 }
 
 bool find(uint32_t code, Glyph& g) {
     index();
-    auto it = std::lower_bound(font.lines.begin(), font.lines.end(), code,
-                               [](const LineRef& l, uint32_t c) { return l.code < c; });
-    if (it == font.lines.end() || it->code != code) return false;
-    uint32_t parsed;
-    return parse_line(font.data.data() + it->offset, it->length, parsed, g);
+    for (;;) {
+        const Entry* end = font.entries + font.count;
+        const Entry* it =
+            std::lower_bound(font.entries, end, code, [](const Entry& l, uint32_t c) { return l.code < c; });
+        if (it == end || it->code != code) return false;
+        if (it->offset < font.data.size) {
+            const uint8_t* line = font.data.bytes + it->offset;
+            const std::size_t rest = font.data.size - it->offset;
+            const void* nl = std::memchr(line, '\n', rest);
+            const std::size_t n = nl ? static_cast<std::size_t>(static_cast<const uint8_t*>(nl) - line) : rest;
+            uint32_t parsed;
+            if (parse_line(line, n, parsed, g) && parsed == code) return true;
+        }
+        // The index file does not fit the font (changed within the same
+        // tick of the file clock and at the same size, or damaged): the
+        // index is made again from the font itself.
+        if (!font.from_cache) return false;
+        rebuild_index();
+    }
 }
 
 // The JIS X 0201 character of a single-byte code, 0 for none.
@@ -223,8 +409,12 @@ void font16_set_path(const std::string& path) {
     font.checked = false;
     font.present = false;
     font.indexed = false;
-    font.data.clear();
-    font.lines.clear();
+    font.data.reset();
+    font.cache.reset();
+    font.built.clear();
+    font.entries = nullptr;
+    font.count = 0;
+    font.from_cache = false;
 }
 
 uint32_t font16_unicode(uint16_t code) {

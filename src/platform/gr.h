@@ -53,6 +53,22 @@ int16_t clip_line(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, const Clip
 
 void gr_open();
 void gr_close();
+
+// A canvas: a picture in memory drawn on in place of the screen, as large as
+// a picture of the sheet needs (up to 32767 x 32767 dots). Between
+// gr_canvas_begin and gr_canvas_end every drawing call lands in pixels
+// instead of video memory, exactly as it would on a screen of that size:
+// 4 bits a dot holding the colour number the screen's planes would hold
+// (the low three bits on a machine with three planes), the left dot of a
+// pair in the high half of a byte, row y starting at pixels + y *
+// gr_canvas_pitch(width). The geometry (scr_max_x, scr_max_y, scr_row_bytes)
+// and the clip are the canvas's meanwhile; gr_canvas_end puts the screen's
+// back. Saved areas and row moves are refused on a canvas (a save returns
+// -1; a restore or a move does nothing). Only the two raster operations
+// the program draws with, ROP_SET and ROP_XOR, are known to it.
+std::size_t gr_canvas_pitch(int16_t width);
+void gr_canvas_begin(uint8_t* pixels, int16_t width, int16_t height);
+void gr_canvas_end();
 void gr_clear_screen();
 void gr_reset_clip();
 // Clamps what it is given to the screen (right >= left, bottom >= top).

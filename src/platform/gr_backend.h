@@ -18,11 +18,23 @@ extern uint8_t gr_colour;       // current colour (text)
 extern uint8_t gr_background;   // colour of the erase operations
 
 void gr_colour_programme(uint8_t colour, uint16_t rop);
-void gr_put_mask(uint16_t offset, uint8_t mask);
+void gr_put_mask(uint32_t offset, uint8_t mask);
 
-inline uint16_t gr_offset(int x, int y) {
-    return static_cast<uint16_t>(y * scr_row_bytes + (x >> 3));
+// Byte offset of the dot's byte column: below 64 KB on a screen, anything
+// on a canvas (gr_canvas_begin).
+inline uint32_t gr_offset(int x, int y) {
+    return static_cast<uint32_t>(y * scr_row_bytes + (x >> 3));
 }
+
+// The canvas drawn on instead of the screen, nullptr when none is open. Each
+// back end's two primitives and its whole-screen operations hand over to it
+// while it is open.
+extern uint8_t* gr_canvas;
+void gr_canvas_programme(uint8_t colour, uint16_t rop);
+void gr_canvas_put_mask(uint32_t offset, uint8_t mask);
+void gr_canvas_clear();
+// Byte columns col .. col + cols - 1 of rows y .. y + rows - 1 set to colour.
+void gr_canvas_fill(int col, int cols, int y, int rows, uint8_t colour);
 
 // gr_put_bits without the null check, on plain ints.
 void gr_put_bits_raw(int x, int y, const uint8_t* rows, int width, int height, uint8_t colour,

@@ -27,7 +27,7 @@ int16_t gr_hline(int16_t x1, int16_t x2, int16_t y, uint8_t colour, uint16_t rop
     gr_colour_programme(colour, rop);
     uint8_t left = static_cast<uint8_t>(0xFF >> (x1 & 7));
     uint8_t right = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
-    uint16_t off = gr_offset(x1, y);
+    uint32_t off = gr_offset(x1, y);
     int c1 = x1 >> 3, c2 = x2 >> 3;
     if (c1 == c2) {
         gr_put_mask(off, left & right);
@@ -74,10 +74,11 @@ void gr_fill_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour,
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     if (x1 < 0 || x2 > scr_max_x || y1 < 0 || y2 > scr_max_y) return;
-    gr_colour_programme(colour, xor_flag ? ROP_XOR : ROP_SET);
     int c1 = x1 >> 3, c2 = x2 >> 3;
+    if (gr_canvas && !xor_flag) return gr_canvas_fill(c1, c2 - c1 + 1, y1, y2 - y1 + 1, colour);
+    gr_colour_programme(colour, xor_flag ? ROP_XOR : ROP_SET);
     for (int y = y1; y <= y2; ++y) {
-        uint16_t off = gr_offset(c1 * 8, y);
+        uint32_t off = gr_offset(c1 * 8, y);
         for (int c = c1; c <= c2; ++c) gr_put_mask(off++, 0xFF);
     }
 }
@@ -115,7 +116,7 @@ void gr_put_bits_raw(int x, int y, const uint8_t* rows, int width, int height, u
             work[static_cast<std::size_t>(i)] |= static_cast<uint8_t>(b >> shift);
             work[static_cast<std::size_t>(i + 1)] |= static_cast<uint8_t>(b << (8 - shift));
         }
-        uint16_t off = static_cast<uint16_t>(r * scr_row_bytes + col_lo);
+        uint32_t off = gr_offset(col_lo * 8, r);
         for (int c = col_lo; c <= col_hi; ++c, ++off) {
             uint8_t mask = work[static_cast<std::size_t>(c - first)];
             if (mask) gr_put_mask(off, mask);

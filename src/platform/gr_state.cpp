@@ -44,7 +44,7 @@ void gr_set_color(uint8_t colour) { gr_colour = colour; }
 uint8_t gr_get_color() { return gr_colour; }
 
 void gr_move_rows(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t new_y) {
-    if (y1 == new_y) return;
+    if (y1 == new_y || gr_canvas) return;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     int d = new_y > y1 ? new_y - y1 : y1 - new_y;
@@ -72,7 +72,7 @@ bool gr_save_begin(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buff
                    std::size_t buffer_bytes, SavedBlock& b) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    if (!buffer || x1 < 0 || y1 < 0 || x2 > scr_max_x || y2 > scr_max_y) return false;
+    if (!buffer || gr_canvas || x1 < 0 || y1 < 0 || x2 > scr_max_x || y2 > scr_max_y) return false;
     if (gr_save_bytes(x1, y1, x2, y2) > buffer_bytes) return false;
     b = SavedBlock{x1 >> 3, (x2 >> 3) - (x1 >> 3) + 1, y1, y2 - y1 + 1};
     const int width = b.cols * 8;
@@ -86,7 +86,7 @@ bool gr_save_begin(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* buff
 }
 
 bool gr_restore_begin(int16_t x, int16_t y, const uint8_t* buffer, SavedBlock& b) {
-    if (!buffer) return false;
+    if (!buffer || gr_canvas) return false;
     b = SavedBlock{(x & ~7) >> 3, (buffer[0] | buffer[1] << 8) / 8, y, buffer[2] | buffer[3] << 8};
     return b.cols != 0 && b.rows != 0 && x >= 0 && y >= 0 && (b.col + b.cols) * 8 - 1 <= scr_max_x &&
            y + b.rows - 1 <= scr_max_y;

@@ -14,9 +14,9 @@ inline void put_row(int x, int y, uint8_t bits) {
     if (!bits) return;
     int shift = x & 7;
     uint16_t word = static_cast<uint16_t>(bits << (8 - shift));
-    uint16_t off = gr_offset(x, y);
+    const uint32_t off = gr_offset(x, y);
     gr_put_mask(off, static_cast<uint8_t>(word >> 8));
-    if (word & 0xFF) gr_put_mask(static_cast<uint16_t>(off + 1), static_cast<uint8_t>(word));
+    if (word & 0xFF) gr_put_mask(off + 1, static_cast<uint8_t>(word));
 }
 
 void char8(int x, int y, uint8_t code, uint8_t colour, uint16_t rop) {

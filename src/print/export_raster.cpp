@@ -71,64 +71,36 @@ int export_png_print(const char* path) {
     return 0;
 }
 
-// The screen shows at most a screen's worth of the sheet, so the picture is
-// put together from windows onto it, each drawn by the view as a scroll to
-// that place would draw it. A window is drawn MARGIN pixels wider on each
-// side that has a neighbour and only its middle is kept: the screen leaves
-// out a character the window's edge cuts, and the neighbour's margin holds
-// it whole.
+// The sheet drawn whole at a zoom on a canvas as large as the sheet would
+// make the screen, as the view draws it on the screen scrolled to show the
+// sheet's top-left corner: every figure is drawn once, every line stepped
+// once over its whole length, and the canvas's dots are the picture's.
 int export_png_zoom(const char* path, int zoom, const std::array<PngRgb, 16>& palette) {
-    constexpr int MARGIN = 16;
-    const int d = ZOOM_DIVISOR[size_t(std::clamp(zoom, 0, ZOOM_LEVELS - 1))];
+    const int z = std::clamp(zoom, 0, ZOOM_LEVELS - 1);
+    const int d = ZOOM_DIVISOR[size_t(z)];
     const int width = sheet_max_x / d + 1, height = sheet_max_y / d + 1;
-    const int screen_w = scr_max_x + 1, screen_h = scr_max_y + 1 - VIEW_TOP_ROW;
-    const int mx = width > screen_w ? MARGIN : 0, my = height > screen_h ? MARGIN : 0;
-    const int core_w = screen_w - 2 * mx, core_h = screen_h - 2 * my;
-    const int row_bytes = (width + 1) / 2;
-
-    std::unique_ptr<uint8_t[]> picture(new (std::nothrow) uint8_t[size_t(row_bytes) * size_t(height)]());
-    const std::size_t saved_bytes = gr_save_bytes(0, VIEW_TOP_ROW, scr_max_x, scr_max_y);
-    std::unique_ptr<uint8_t[]> saved(new (std::nothrow) uint8_t[saved_bytes]);
-    if (!picture || !saved) return RESULT_NO_MEMORY;
+    // The menu rows above the view, as on any screen.
+    const int canvas_h = VIEW_TOP_ROW + height;
+    const std::size_t pitch = gr_canvas_pitch(int16_t(width));
+    std::unique_ptr<uint8_t[]> canvas(new (std::nothrow) uint8_t[pitch * size_t(canvas_h)]());
+    if (!canvas) return RESULT_NO_MEMORY;
     SafeFile out;
     if (out.open(path) != 0) return RESULT_CANNOT_OPEN;
 
     const int16_t keep_zoom = zoom_index, keep_w = view_w, keep_h = view_h;
     const int16_t keep_l = view_left, keep_t = view_top, keep_r = view_right, keep_b = view_bottom;
     const bool shown = cursor_hide() == 0;
-    zoom_index = int16_t(std::clamp(zoom, 0, ZOOM_LEVELS - 1));
-    view_w = int16_t(std::min(d * screen_w, sheet_max_x + 1));
-    view_h = int16_t(std::min(d * screen_h, sheet_max_y + 1));
-    const int cols = (scr_max_x >> 3) + 1;
-    const size_t plane = size_t(cols) * size_t(screen_h);
-    for (int ty = 0; ty < height; ty += core_h) {
-        for (int tx = 0; tx < width; tx += core_w) {
-            const int px0 = std::max(0, tx - mx), py0 = std::max(0, ty - my);
-            view_left = int16_t(px0 * d);
-            view_top = int16_t(py0 * d);
-            view_right = int16_t(std::min(view_left + d * screen_w - 1, int(sheet_max_x)));
-            view_bottom = int16_t(std::min(view_top + d * screen_h - 1, int(sheet_max_y)));
-            view_clip();
-            redraw_all();
-            gr_save_area(0, VIEW_TOP_ROW, scr_max_x, scr_max_y, saved.get(), saved_bytes);
-            // As many planes as the machine's saved area holds (4 or 3).
-            const int plane_count = std::min<int>(saved[4], 4);
-            const uint8_t* planes = saved.get() + 6;
-            for (int y = ty; y < std::min(ty + core_h, height); ++y) {
-                const size_t r = size_t(y - py0) * size_t(cols);
-                uint8_t* dst = picture.get() + size_t(y) * size_t(row_bytes);
-                for (int x = tx; x < std::min(tx + core_w, width); ++x) {
-                    const int sx = x - px0;
-                    const uint8_t bit = uint8_t(0x80 >> (sx & 7));
-                    const size_t at = r + size_t(sx >> 3);
-                    uint8_t c = 0;
-                    for (int p = 0; p < plane_count; ++p)
-                        if (planes[size_t(p) * plane + at] & bit) c = uint8_t(c | 1 << p);
-                    dst[x >> 1] = uint8_t(dst[x >> 1] | ((x & 1) ? c : c << 4));
-                }
-            }
-        }
-    }
+    zoom_index = int16_t(z);
+    view_w = int16_t(sheet_max_x + 1);
+    view_h = int16_t(sheet_max_y + 1);
+    view_left = 0;
+    view_top = 0;
+    view_right = sheet_max_x;
+    view_bottom = sheet_max_y;
+    gr_canvas_begin(canvas.get(), int16_t(width), int16_t(canvas_h));
+    view_clip();
+    redraw_all();
+    gr_canvas_end();
     zoom_index = keep_zoom;
     view_w = keep_w;
     view_h = keep_h;
@@ -141,7 +113,7 @@ int export_png_zoom(const char* path, int zoom, const std::array<PngRgb, 16>& pa
 
     PngOut* png = png_out_begin(out.f, width, height, 4, palette.data(), 16);
     if (!png) return RESULT_NO_MEMORY;
-    for (int y = 0; y < height; ++y) png_out_row(png, picture.get() + size_t(y) * size_t(row_bytes));
+    for (int y = 0; y < height; ++y) png_out_row(png, canvas.get() + size_t(VIEW_TOP_ROW + y) * pitch);
     if (png_out_end(png) != 0 || out.finish() != 0 || out.commit() != 0) return RESULT_WRITE_FAILED;
     return 0;
 }

@@ -259,8 +259,8 @@ int ask_file_name(const char* title, std::string& text) {
     menu_bar(false, title, 0, nullptr, nullptr);
     prompt_line("filename? ");
     const std::size_t max_len = std::max<std::size_t>(FIELD, text.size());
-    std::vector<char> buf(max_len + 1, 0);
-    std::memcpy(buf.data(), text.data(), text.size());
+    std::vector<char> buf(text.begin(), text.end());
+    buf.resize(max_len + 1, 0);
     int r = text_input_field(FIELD_X, 10, FIELD, static_cast<int>(max_len), buf.data());
     if (r < 0) return r;
     text = buf.data();

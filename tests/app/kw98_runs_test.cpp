@@ -4,38 +4,30 @@
 // PC-9801's own keys have script names.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "../support/child_run.h"
+#include "../support/kwat_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class Kw98Runs : public ::testing::Test {
+class Kw98Runs : public KwatRun {
 protected:
-    fs::path dir;
+    Kw98Runs() : KwatRun("kw98run") {}
+    // Each program gets a directory and a copy of its own, so that the
+    // KW.CFG of the build directory stays out of these runs.
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kw98run_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        KwatRun::SetUp();
         for (const char* sub : {"at", "98"}) {
             fs::create_directories(dir / sub);
-            for (const char* f : {"TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB", "EXAMPLE.KW2"})
-                fs::copy_file(fs::path(kw_bin_dir()) / f, dir / sub / f);
+            starter_libs(sub);
+            copy_from_bin("EXAMPLE.KW2", sub);
         }
-        // Each program gets a copy of its own, so that the KW.CFG of the
-        // build directory stays out of these runs.
-        fs::copy_file(kw_bin_dir() + "/kwat", dir / "at" / "kwat");
-        fs::copy_file(kw_bin_dir() + "/kw98", dir / "98" / "kw98");
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
+        fs::rename(dir / "kwat", dir / "at" / "kwat");
+        copy_from_bin("kw98", "98");
     }
     void cfg(const char* sub, const std::string& extra) {
         std::ofstream(dir / sub / "KW.CFG", std::ios::binary)

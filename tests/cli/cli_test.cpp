@@ -8,7 +8,6 @@
 #include <string>
 
 #include "../support/child_run.h"
-#include "cli/cli.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ TEST(Conventions, EveryProgram) {
 
         r = run_in(dir, exe + " --version");
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, cli_version_line(p.c_str()) + "\n");
+        EXPECT_EQ(r.out, p + " (KW) 2.5.0\n");
         EXPECT_EQ(r.err, "");
 
         // Also after an argument, and in the =VALUE form.

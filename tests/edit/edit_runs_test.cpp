@@ -16,12 +16,11 @@
 #include <vector>
 
 #include "../support/kwat_run.h"
+#include "../support/records.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 // The test library: slot 0. Names are kept in source order.
 const char* const TEST_SRC = R"(#SORTOFF
@@ -57,16 +56,6 @@ std::string lists_src() {
 // reached from it with 10-dot arrow steps and stays clear of scrolling.
 constexpr int HOME_X = 320, HOME_Y = 230;
 
-void put16(Bytes& b, size_t at, int v) {
-    b[at] = uint8_t(v & 0xFF);
-    b[at + 1] = uint8_t((v >> 8) & 0xFF);
-}
-
-void put_text(Bytes& b, size_t at, const std::string& s) {
-    b[at] = uint8_t(s.size());
-    for (size_t i = 0; i < s.size(); ++i) b[at + 1 + i] = uint8_t(s[i]);
-}
-
 struct PartRec {
     int x, y, slot, index;
     std::string name, value, ref;
@@ -74,65 +63,20 @@ struct PartRec {
     int vdx = 2, vdy = 20, rdx = 2, rdy = 10;
 };
 
+// The part as a saved drawing holds it: its name, and the slot and number
+// it had in the run.
 Bytes part_rec(const PartRec& p) {
-    Bytes b(60, 0);
-    b[0] = 8;
-    put16(b, 2, p.x);
-    put16(b, 4, p.y);
-    put16(b, 6, p.slot);
-    put16(b, 8, p.index);
-    b[10] = uint8_t(p.orient);
-    b[11] = uint8_t(p.device);
-    put_text(b, 12, p.value);
-    put16(b, 28, p.vdx);
-    put16(b, 30, p.vdy);
-    put_text(b, 32, p.ref);
-    put16(b, 40, p.rdx);
-    put16(b, 42, p.rdy);
-    for (size_t i = 0; i < p.name.size(); ++i) b[44 + i] = uint8_t(p.name[i]);
+    Bytes b = rec_part_file(p.x, p.y, p.name, p.value, p.ref, uint8_t(p.device), uint8_t(p.orient));
+    put16(b, PART_SLOT, p.slot);
+    put16(b, PART_NUMBER, p.index);
+    put16(b, PART_VALUE_DX, p.vdx);
+    put16(b, PART_VALUE_DY, p.vdy);
+    put16(b, PART_REF_DX, p.rdx);
+    put16(b, PART_REF_DY, p.rdy);
     return b;
 }
 
-Bytes text_rec(int type, int flags, int x, int y, const std::string& text) {
-    Bytes b(18, 0);
-    b[0] = uint8_t(type);
-    b[1] = uint8_t(flags);
-    put16(b, 2, x);
-    put16(b, 4, y);
-    put_text(b, 6, text);
-    return b;
-}
-Bytes label_rec(int x, int y, const std::string& t) { return text_rec(5, 0, x, y, t); }
-Bytes tag_rec(int x, int y, const std::string& t, int shape = 0) { return text_rec(6, shape, x, y, t); }
-
-Bytes comment_rec(int x, int y, const std::string& t, int font = 1) {
-    Bytes b(14 + t.size(), 0);
-    b[0] = 16;
-    put16(b, 2, x);
-    put16(b, 4, y);
-    put16(b, 10, int(14 + t.size()));
-    b[12] = uint8_t(font);
-    put_text(b, 13, t);
-    return b;
-}
-
-Bytes junction_rec(int x, int y) {
-    Bytes b(6, 0);
-    put16(b, 2, x);
-    put16(b, 4, y);
-    return b;
-}
-
-Bytes file_of(const std::vector<Bytes>& recs) {
-    Bytes f(60, 0);
-    f[0] = 9;
-    const std::string magic = "KW DATA FILE $0001";
-    for (size_t i = 0; i < magic.size(); ++i) f[2 + i] = uint8_t(magic[i]);
-    f[20] = 0x1A;
-    f[34] = 2;
-    for (const Bytes& r : recs) f.insert(f.end(), r.begin(), r.end());
-    return f;
-}
+Bytes label_rec(int x, int y, const std::string& t) { return rec_text(OBJ_LABEL, 0, x, y, t); }
 
 // The records of a data file after its header.
 std::vector<Bytes> records_of(const Bytes& f) {
@@ -301,7 +245,7 @@ TEST_F(EditRuns, NextNumbersEachSeriesByTypeAndPrefix) {
     const int y1 = HOME_Y - 50, y2 = HOME_Y + 50;
     const int xs[5] = {HOME_X - 200, HOME_X - 100, HOME_X, HOME_X + 100, HOME_X + 200};
     auto at_label = [](int x, int y, const std::string& t) { return label_rec(x - 10, y + 5, t); };
-    auto at_tag = [](int x, int y, const std::string& t) { return tag_rec(x - 10, y, t); };
+    auto at_tag = [](int x, int y, const std::string& t) { return rec_text(OBJ_TAG, 0, x - 10, y, t); };
     auto at_part = [](int x, int y, const std::string& ref) {
         return part_rec({x + 10, y + 10, SLOT_TEST, RES, "RES", "RES", ref});
     };
@@ -384,9 +328,9 @@ TEST_F(EditRuns, AnEditedCommentMovesToTheEndOrStaysWhenTheStoreIsFull) {
     // bytes, so the comment (16 bytes) cannot grow to 8 characters (22).
     auto build = [&](int free) {
         std::vector<Bytes> recs;
-        recs.push_back(comment_rec(HOME_X - 10, HOME_Y + 5, "AB"));
+        recs.push_back(rec_comment(HOME_X - 10, HOME_Y + 5, "AB"));
         const int n = (63000 - 16 - free) / 6;
-        for (int i = 0; i < n; ++i) recs.push_back(junction_rec(100, 100));
+        for (int i = 0; i < n; ++i) recs.push_back(rec_point(OBJ_JUNCTION, 0, 100, 100));
         recs.push_back(label_rec(HOME_X + 100, HOME_Y, "LAST"));
         return recs;
     };
@@ -407,17 +351,17 @@ TEST_F(EditRuns, AnEditedCommentMovesToTheEndOrStaysWhenTheStoreIsFull) {
         // and a second edit in the same visit (to the small font) acts on it.
         std::vector<Bytes> got = run("A T \"CDEFGH\" Enter S Esc" + compare_shot("moved"));
         ASSERT_EQ(got.size(), roomy.size());
-        EXPECT_EQ(hex(got.back()), hex(comment_rec(HOME_X - 10, HOME_Y + 5, "ABCDEFGH", 0)));
+        EXPECT_EQ(hex(got.back()), hex(rec_comment(HOME_X - 10, HOME_Y + 5, "ABCDEFGH", 0)));
         EXPECT_EQ(hex(got.front()), hex(roomy[1]));
         expect_no_stale_pixels({"moved"});
     }
     // Other_object after an edit reaches the new record: the label between,
     // then the comment again, now last in the store.
-    drawing({comment_rec(HOME_X - 10, HOME_Y + 5, "AB"), label_rec(HOME_X - 10, HOME_Y + 5, "N5")});
+    drawing({rec_comment(HOME_X - 10, HOME_Y + 5, "AB"), label_rec(HOME_X - 10, HOME_Y + 5, "N5")});
     expect_records(run("A T \"CD\" Enter O X O S Esc"),
-                   {label_rec(HOME_X - 10, HOME_Y + 5, "N1"), comment_rec(HOME_X - 10, HOME_Y + 5, "ABCD", 0)});
+                   {label_rec(HOME_X - 10, HOME_Y + 5, "N1"), rec_comment(HOME_X - 10, HOME_Y + 5, "ABCD", 0)});
     // An emptied comment is gone.
-    drawing({comment_rec(HOME_X - 10, HOME_Y + 5, "AB"), label_rec(HOME_X + 100, HOME_Y, "LAST")});
+    drawing({rec_comment(HOME_X - 10, HOME_Y + 5, "AB"), label_rec(HOME_X + 100, HOME_Y, "LAST")});
     expect_records(run("A T BS BS Enter"), {label_rec(HOME_X + 100, HOME_Y, "LAST")});
 }
 

@@ -47,15 +47,8 @@ protected:
     }
     // Writes IN.KW2 from the records and runs the script on it.
     int run(const std::vector<Bytes>& records, const std::string& script) {
-        Bytes file = header(2);
-        for (const Bytes& r : records) file.insert(file.end(), r.begin(), r.end());
-        write_bytes(dir / "IN.KW2", file);
+        write_bytes(dir / "IN.KW2", file_of(records));
         return run_kwat(script, "IN.KW2").status;
-    }
-    Bytes saved(const std::vector<Bytes>& records) {
-        Bytes file = header(2);
-        for (const Bytes& r : records) file.insert(file.end(), r.begin(), r.end());
-        return file;
     }
     Bytes out() { return bytes_of(dir / "OUT.KW2"); }
     std::string log() { return slurp((dir / "KW2.$ER").string()); }
@@ -73,7 +66,7 @@ TEST_F(KwatEdit, DragStretchesTheWiresToTheNearestJunctionOutside) {
                   "E Left*4 Up B Right*12 Down*2 R Down*2 Enter shot drag.png Esc Esc shot fresh.png" +
                       SAVE_QUIT),
               0);
-    EXPECT_EQ(out(), saved({junction(320, 250), junction(320, 300), wire(200, 230, 320, 250),
+    EXPECT_EQ(out(), file_of({junction(320, 250), junction(320, 300), wire(200, 230, 320, 250),
                             wire(320, 250, 500, 230)}));
     EXPECT_TRUE(same_sheet("drag.png", "fresh.png"));
 }
@@ -83,14 +76,14 @@ TEST_F(KwatEdit, DragWithAJunctionOutsideCutsTheWireThere) {
     ASSERT_EQ(run({wire(200, 230, 330, 230), junction(230, 230)},
                   "E Left*4 Up B Right*12 Down*2 R Down*2 Enter Esc" + SAVE_QUIT),
               0);
-    EXPECT_EQ(out(), saved({junction(230, 230), wire(200, 230, 230, 230), wire(230, 230, 330, 250)}));
+    EXPECT_EQ(out(), file_of({junction(230, 230), wire(200, 230, 230, 230), wire(230, 230, 330, 250)}));
 }
 
 TEST_F(KwatEdit, DeleteAtThePointTakesTheJunctionFirstAndUndoBringsBackTheWire) {
     ASSERT_EQ(run({wire(300, 230, 400, 230), junction(320, 230)},
                   "E D D U shot undo.png Esc Esc shot fresh.png" + SAVE_QUIT),
               0);
-    EXPECT_EQ(out(), saved({wire(300, 230, 400, 230)}));
+    EXPECT_EQ(out(), file_of({wire(300, 230, 400, 230)}));
     EXPECT_TRUE(same_sheet("undo.png", "fresh.png"));
 }
 
@@ -101,7 +94,7 @@ TEST_F(KwatEdit, UndoAfterABlockDeleteOfThirtyObjectsRestoresThemAll) {
     ASSERT_EQ(run(recs, "E B Right*11 Down*4 D shot deleted.png U shot undo.png Esc Esc shot fresh.png" +
                             SAVE_QUIT),
               0);
-    EXPECT_EQ(out(), saved(recs));
+    EXPECT_EQ(out(), file_of(recs));
     EXPECT_TRUE(same_sheet("undo.png", "fresh.png"));
     // Screen rows are sheet rows + 20: the junctions were gone in between.
     const Shot del = read_shot((dir / "deleted.png").string());
@@ -116,8 +109,8 @@ TEST_F(KwatEdit, ExportedBlockImportsTenDotsRightOfAndBelowTheCursor) {
                   "E Left*9 Up*9 B Right*7 Down*2 X Enter Right*10 Down*14 "
                   "I S-BS \"temp\" Enter Esc" + SAVE_QUIT),
               0);
-    EXPECT_EQ(bytes_of(dir / "TEMP.KW2"), saved({junction(10, 10), wire(20, 20, 80, 20)}));
-    EXPECT_EQ(out(), saved({junction(230, 140), wire(240, 150, 300, 150), junction(600, 600),
+    EXPECT_EQ(bytes_of(dir / "TEMP.KW2"), file_of({junction(10, 10), wire(20, 20, 80, 20)}));
+    EXPECT_EQ(out(), file_of({junction(230, 140), wire(240, 150, 300, 150), junction(600, 600),
                             junction(410, 310), wire(420, 320, 480, 320)}));
 }
 
@@ -157,7 +150,7 @@ TEST_F(KwatEdit, APartHalfInTheBlockPullsTheWireOnItsPinOutside) {
               0);
     Bytes moved = in_part;
     put16(moved, REC_Y, 270);
-    EXPECT_EQ(out(), saved({moved, wire(qx + 40, qy, qx + 100, qy), junction(qx + 40, qy),
+    EXPECT_EQ(out(), file_of({moved, wire(qx + 40, qy, qx + 100, qy), junction(qx + 40, qy),
                             junction(qx, qy + 20), wire(qx, qy + 20, qx + 40, qy)}));
 }
 
@@ -182,7 +175,7 @@ TEST_F(KwatEdit, CopyOfMoreThanIsFreeSaysSoAndCopiesNothing) {
     ASSERT_EQ(run(recs, "E B Right*11 Down*3 C shot full.png Enter Esc" + SAVE_QUIT), 0);
     EXPECT_NE(log().find(EDIT_COPY_FULL), std::string::npos);
     EXPECT_TRUE(read_shot((dir / "full.png").string()).text(0, 10, EDIT_COPY_FULL, 15));
-    EXPECT_EQ(out(), saved(recs));
+    EXPECT_EQ(out(), file_of(recs));
 }
 
 TEST_F(KwatEdit, ADragRefusedByAFullStoreLeavesTheDrawingAsItWas) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../support/kwat_run.h"
+#include "../support/records.h"
 #include "base/settings.h"
 #include "files/datafile.h"
 #include "files/datafile_format.h"
@@ -23,49 +24,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 Bytes bytes_of(const fs::path& p) {
     const std::string b = slurp(p.string());
     return Bytes(b.begin(), b.end());
 }
 
-// ---- expected records (the file keeps flag bits 0..3 only: F_VERT stays,
-// F_HORIZ goes) ------------------------------------------------------------------
-Bytes header(uint8_t type, uint8_t flags, int x, int y, size_t size) {
-    Bytes r(size, 0);
-    r[0] = type;
-    r[1] = flags;
-    wr16(&r[2], x);
-    wr16(&r[4], y);
-    return r;
-}
-Bytes line(uint8_t type, int x1, int y1, int x2, int y2) {
-    Bytes r = header(type, x1 == x2 ? F_VERT : 0, x1, y1, SIZE_LINE);
-    wr16(&r[6], x2);
-    wr16(&r[8], y2);
-    return r;
-}
-Bytes point(uint8_t type, uint8_t flags, int x, int y) { return header(type, flags, x, y, 6); }
-Bytes text_rec(uint8_t type, uint8_t flags, int x, int y, const std::string& t) {
-    Bytes r = header(type, flags, x, y, SIZE_LABEL);
-    r[6] = uint8_t(t.size());
-    for (size_t i = 0; i < t.size(); ++i) r[7 + i] = uint8_t(t[i]);
-    return r;
-}
-Bytes comment(int x, int y, uint8_t font, const Bytes& t) {
-    Bytes r = header(OBJ_COMMENT, 0, x, y, SIZE_COMMENT_BASE + t.size());
-    wr16(&r[CMT_LENGTH], int(r.size()));
-    r[CMT_FONT] = font;
-    r[CMT_TEXT] = uint8_t(t.size());
-    for (size_t i = 0; i < t.size(); ++i) r[CMT_TEXT + 1 + i] = t[i];
-    return r;
-}
-Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
+// Expected records are as the file keeps them: flag bits 0..3 only, so a
+// vertical line keeps F_VERT and a horizontal one loses F_HORIZ.
+Bytes line(uint8_t type, int x1, int y1, int x2, int y2) { return rec_line_saved(type, 0, x1, y1, x2, y2); }
 
 // The sheet cursor starts at (320, 230); this takes it to (100, 100).
 const std::string TO_100_100 = " Left*22 Up*13 ";
@@ -99,7 +65,7 @@ protected:
 
 TEST_F(PlaceRun, CommandsRecordWhatWasDrawn) {
     // Shift JIS of the comment text typed through the script.
-    const Bytes nihon = {0x93, 0xFA, 0x96, 0x7B, 'A'};
+    const std::string nihon = "\x93\xFA\x96\x7B" "A";
     struct Case {
         const char* what;
         std::string keys;
@@ -123,24 +89,24 @@ TEST_F(PlaceRun, CommandsRecordWhatWasDrawn) {
          line(OBJ_WIRE, 100, 100, 130, 100)},
         {"junction confirmed twice at one place, and again after moving away and back",
          TO_100_100 + "P J Enter p Right Left Enter Right P Esc",
-         cat({point(OBJ_JUNCTION, 0, 100, 100), point(OBJ_JUNCTION, 0, 110, 100)})},
+         cat({rec_point(OBJ_JUNCTION, 0, 100, 100), rec_point(OBJ_JUNCTION, 0, 110, 100)})},
         {"entry of kind 3: at (200, 150)",
-         TO_100_100 + "Right*10 Down*5 P E 3 Enter Esc Esc", point(OBJ_ENTRY, 2, 200, 150)},
+         TO_100_100 + "Right*10 Down*5 P E 3 Enter Esc Esc", rec_point(OBJ_ENTRY, 2, 200, 150)},
         {"entry kind chosen from the list",
-         TO_100_100 + "P E Enter Down Enter P Esc Esc", point(OBJ_ENTRY, 1, 100, 100)},
+         TO_100_100 + "P E Enter Down Enter P Esc Esc", rec_point(OBJ_ENTRY, 1, 100, 100)},
         {"dash line at an angle, back in its ready state afterwards",
          TO_100_100 + "Left*5 Up*5 P D B Right*7 Down*3 Enter B Right Enter Esc",
          cat({line(OBJ_DASHLINE, 50, 50, 120, 80), line(OBJ_DASHLINE, 120, 80, 130, 80)})},
         {"dash line with Ctrl single-dot steps",
          TO_100_100 + "P D B C-Right*3 C-Down Enter Esc", line(OBJ_DASHLINE, 100, 100, 103, 101)},
         {"tag D7 with shape 4, then an empty prompt",
-         TO_100_100 + "P T \"D7\" Enter 4 P Enter", text_rec(OBJ_TAG, 3, 100, 100, "D7")},
+         TO_100_100 + "P T \"D7\" Enter 4 P Enter", rec_text(OBJ_TAG, 3, 100, 100, "D7")},
         {"vertical label; V then H gives a horizontal one",
          TO_100_100 + "P L \"N1\" Enter V P \"n2\" Enter V H Right P Esc",
-         cat({text_rec(OBJ_LABEL, F_VERT, 100, 100, "N1"), text_rec(OBJ_LABEL, 0, 110, 100, "n2")})},
+         cat({rec_text(OBJ_LABEL, F_VERT, 100, 100, "N1"), rec_text(OBJ_LABEL, 0, 110, 100, "n2")})},
         {"comment with Shift JIS characters, large; a second one small",
          TO_100_100 + "P C \"日本A\" Enter P \"ab\" Enter Down L S P Enter",
-         cat({comment(100, 100, CMT_FONT_LARGE, nihon), comment(100, 110, CMT_FONT_SMALL, {'a', 'b'})})},
+         cat({rec_comment(100, 100, nihon, CMT_FONT_LARGE), rec_comment(100, 110, "ab", CMT_FONT_SMALL)})},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(run(c.keys + SAVE), RAN_OUT) << c.what;
@@ -155,7 +121,7 @@ TEST_F(PlaceRun, ABrokenShiftJisPairIsRefusedWithABeep) {
     // last: neither is stored, each beeps, and the Enter after the last one
     // still ends the entry.
     ASSERT_EQ(run(TO_100_100 + "P C \"x\" byte 88 byte 20 \"y\" byte 9F Enter P Enter" + SAVE), RAN_OUT);
-    EXPECT_EQ(saved(), comment(100, 100, CMT_FONT_LARGE, {'x', 'y'}));
+    EXPECT_EQ(saved(), rec_comment(100, 100, "xy", CMT_FONT_LARGE));
     EXPECT_EQ(beeps().size(), 2u);
 }
 
@@ -204,7 +170,7 @@ TEST_F(PlaceRun, AFullStoreRefusesTheNextWireWithoutDrawingIt) {
                   "FULL.KW2"),
               RAN_OUT);
     EXPECT_EQ(saved("SAME.KW2"), full) << "the refused wire is not recorded";
-    EXPECT_EQ(saved(), cat({full, point(OBJ_JUNCTION, 0, 320, 230)}));
+    EXPECT_EQ(saved(), cat({full, rec_point(OBJ_JUNCTION, 0, 320, 230)}));
     ASSERT_EQ(beeps().size(), 1u);
     EXPECT_NE(beeps()[0].find(" 1200"), std::string::npos) << beeps()[0];
 
@@ -224,10 +190,10 @@ TEST_F(PlaceRun, AFullStoreRefusesTheNextWireWithoutDrawingIt) {
 // where the tests place anything, topped up with one comment to the byte.
 Bytes filled_drawing(int used) {
     const int pad = SIZE_COMMENT_BASE + (used - SIZE_COMMENT_BASE) % SIZE_JUNCTION;
-    Bytes f = header(OBJ_FILE_HEADER, 0, 0, 0, DATAFILE_HEADER_SIZE);
-    datafile_encode_header(2, f.data());
-    for (int n = 0; n + pad < used; n += SIZE_JUNCTION) f = cat({f, point(OBJ_JUNCTION, 0, 20, 20)});
-    return cat({f, comment(20, 30, CMT_FONT_SMALL, Bytes(size_t(pad - SIZE_COMMENT_BASE), 'x'))});
+    std::vector<Bytes> records;
+    for (int n = 0; n + pad < used; n += SIZE_JUNCTION) records.push_back(rec_point(OBJ_JUNCTION, 0, 20, 20));
+    records.push_back(rec_comment(20, 30, std::string(size_t(pad - SIZE_COMMENT_BASE), 'x'), CMT_FONT_SMALL));
+    return file_of(records);
 }
 
 // The same keys with the store one byte short of the first object and with

@@ -19,6 +19,7 @@
 #include "view/view.h"
 #include "files/file_menu.h"
 #include "files_fixture.h"
+#include "../support/records.h"
 #include "machine/console.h"
 #include "base/arena.h"
 #include "model/store.h"
@@ -26,30 +27,10 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes header_only() {
-    Bytes b(60, 0);
-    b[0] = 9;
-    const char magic[] = "KW DATA FILE $0001";
-    std::copy(magic, magic + 18, b.begin() + 2);
-    b[20] = 0x1A;
-    b[34] = 2;
-    return b;
-}
-
 // A header and one junction at (x, y).
-Bytes drawing(int x, int y) {
-    Bytes b = header_only();
-    Bytes j = {0, 0, uint8_t(x), uint8_t(x >> 8), uint8_t(y), uint8_t(y >> 8)};
-    b.insert(b.end(), j.begin(), j.end());
-    return b;
-}
+Bytes drawing(int x, int y) { return file_of({rec_point(OBJ_JUNCTION, 0, x, y)}); }
 
-void add_junction(int x, int y) {
-    uint8_t j[6] = {0, 0, uint8_t(x), uint8_t(x >> 8), uint8_t(y), uint8_t(y >> 8)};
-    ASSERT_NE(store_append(j), nullptr);
-}
+void add_junction(int x, int y) { ASSERT_NE(store_append(rec_point(OBJ_JUNCTION, 0, x, y).data()), nullptr); }
 
 int16_t first_x() { return rec_x(store_buffer); }
 

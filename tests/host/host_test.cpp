@@ -17,13 +17,16 @@
 
 #include "../support/child_run.h"
 #include "../support/pty_stdin.h"
+#include "../support/x_session.h"
 #include "host/headless.h"
 #include "host/host.h"
 #include "../support/png_read.h"
 #include "host/png_shot.h"
 #include "host/script.h"
+#ifdef KW_HAVE_SDL
 #include "host/sdl_host.h"
 #include "host/sdl_keymap.h"
+#endif
 #include "host/sjis.h"
 #include "machine/clock.h"
 #include "machine/console.h"
@@ -167,7 +170,8 @@ TEST(Sjis, FromUtf8) {
     }
 }
 
-// --- SDL keys ---
+#ifdef KW_HAVE_SDL
+// --- SDL keys (left out of a build without the SDL host) ---
 
 TEST(SdlKeymap, KeysToBiosPairs) {
     struct Case {
@@ -365,6 +369,7 @@ TEST_F(SdlHost, ShellEscapeHidesTheWindowAndDropsKeysTypedMeanwhile) {
     SDL_GetWindowSize(win, &w, &h);
     EXPECT_EQ(h, 480);
 }
+#endif  // KW_HAVE_SDL
 
 // --- host options ---
 
@@ -669,9 +674,13 @@ TEST(HeadlessRun, ScriptFromStandardInputAndBadScripts) {
 // "q", or by closing the window, which the program sees as a quit request
 // (after a Shift+Escape that unwinds any menu).
 TEST(SdlRun, WindowUnderXvfbMatchesHeadless) {
-    if (!have_tool("xvfb-run") || !have_tool("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool not installed";
+#ifndef KW_HAVE_SDL
+    GTEST_SKIP() << "built without the SDL host";
+#endif
+    if (!have_x_tools()) GTEST_SKIP() << "xvfb-run, xdotool or ImageMagick not installed";
+    const std::string keys = "a b Right Right S-Down C-Left Enter";
     std::string hdir = temp_dir();
-    ChildRun h = run_demo(hdir, "a b Right Right S-Down C-Left Enter q");
+    ChildRun h = run_demo(hdir, "shot start.png " + keys + " q");
     ASSERT_EQ(h.status, 0) << h.err;
     expect_shot(hdir + "/final.png",
                 demo_screen({key_cell(0, 1), key_cell(1, 2), {328, 240, 10}, {336, 240, 10}, {336, 248, 12},
@@ -693,60 +702,32 @@ TEST(SdlRun, WindowUnderXvfbMatchesHeadless) {
     cases.push_back({"q", 0, "svga"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ending);
+        // The headless run of the same input: the window is typed into once
+        // it shows the first screen, and ended once it shows the last.
+        std::string sdir = hdir;
+        if (*c.demo_args) {
+            sdir = temp_dir();
+            ChildRun hs = run_demo(sdir, "shot start.png " + keys + " q", c.demo_args);
+            ASSERT_EQ(hs.status, 0) << hs.err;
+        }
         std::string dir = temp_dir();
-        std::ofstream(dir + "/drive.sh") <<
-            "#!/bin/sh\n"
-            "# Started inside xvfb-run: opens the window, types, ends the run.\n"
-            "SDL_AUDIODRIVER=dummy \"$1\" --scale 1 --screenshot sdl.png $4 >demo_out.txt 2>demo_err.txt &\n"
-            "pid=$!\n"
-            "win=\n"
-            "# Every wait is bounded: 30 s for the window to be mapped, 10 s for\n"
-            "# it to take the focus (keys sent earlier could go elsewhere).\n"
-            "for i in $(seq 1 300); do\n"
-            "  win=$(xdotool search --onlyvisible --name '^KWAT' 2>/dev/null | head -n 1)\n"
-            "  [ -n \"$win\" ] && break\n"
-            "  sleep 0.1\n"
-            "done\n"
-            "if [ -z \"$win\" ]; then kill $pid; echo 'no window' >&2; exit 90; fi\n"
-            "for i in $(seq 1 100); do\n"
-            "  xdotool windowfocus \"$win\" 2>/dev/null\n"
-            "  [ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$win\" ] && break\n"
-            "  sleep 0.1\n"
-            "done\n"
-            "sleep 0.5\n"
+        ChildRun r = x_session(dir,
+            "SDL_AUDIODRIVER=dummy start KWAT " + std::string(HOST_DEMO) + " --scale 1 --screenshot sdl.png " +
+                c.demo_args + "\n"
+            "# In the top-left corner, the window stays on the screen when it grows.\n"
+            "xdotool windowmove \"$win\" 0 0\n"
+            "shows ready.png " + sdir + "/start.png\n"
             "# All at once: the keys queue up in the window, and each must\n"
             "# still reach the program with the modifiers it was typed with.\n"
             "xdotool key --delay 5 a b Right Right shift+Down ctrl+Left Return\n"
-            "sleep 0.3\n"
-            "if [ \"$2\" = close ]; then \"$3\" \"$win\"; else xdotool key q; fi\n"
-            "for i in $(seq 1 300); do\n"
-            "  kill -0 $pid 2>/dev/null || break\n"
-            "  sleep 0.1\n"
-            "done\n"
-            "if kill -0 $pid 2>/dev/null; then kill $pid; echo 'demo did not end' >&2; exit 91; fi\n"
-            "wait $pid\n";
-        std::string closer =
-#ifdef WM_CLOSE
-            WM_CLOSE;
-#else
-            "none";
-#endif
-        // xvfb-run -a can lose the race for a display number to another
-        // server starting at the same moment; one more try then.
-        ChildRun r;
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            r = run_in(dir, "xvfb-run -a -s '-screen 0 1024x768x24' sh drive.sh " + std::string(HOST_DEMO) + " " +
-                                c.ending + " " + closer + " " + c.demo_args, 100);
-            if (r.err.find("xvfb-run: error") == std::string::npos) break;
-        }
-        ASSERT_EQ(r.status, c.status) << r.err << slurp(dir + "/demo_err.txt");
+            "shows typed.png " + sdir + "/final.png\n" +
+            (std::string(c.ending) == "close" ? "close\n" : "xdotool key q\n") +
+            "ends\n");
+        ASSERT_EQ(r.status, c.status) << r.err << slurp(dir + "/err.txt");
         if (*c.demo_args == 0) {
             expect_shot(dir + "/sdl.png", headless);
             continue;
         }
-        std::string sdir = temp_dir();
-        ChildRun hs = run_demo(sdir, "a b Right Right S-Down C-Left Enter q", c.demo_args);
-        ASSERT_EQ(hs.status, 0) << hs.err;
         std::vector<std::uint8_t> want, got;
         int ww = 0, wh = 0, gw = 0, gh = 0;
         ASSERT_EQ(png_read_indexed(sdir + "/final.png", &ww, &wh, want, nullptr), 0);

@@ -107,7 +107,7 @@ TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
     int checked = 0;
     for (std::string pkg; std::getline(owners, pkg); ++checked)
         EXPECT_NE(depends.find(pkg), std::string::npos) << pkg << " is needed but not in " << depends;
-    EXPECT_GT(checked, 3);
+    EXPECT_GE(checked, 2);   // libc6 and SDL2's at least
     for (const char* f : {"bin/kwat", "bin/lbmaker", "bin/lbdump", "bin/kwprint", "bin/kwnet", "bin/kw98", "share/kw/KW.CFG",
                           "share/kw/EXAMPLE.KW2", "share/kw/TTL.LIB", "share/kw/CONN.LIB",
                           "share/man/man1/kwat.1", "share/man/man1/kwnet.1", "share/man/man1/kw98.1", "share/man/man5/kw.cfg.5", "share/man/man5/kw2.5", "share/man/man5/kwpin.5",

@@ -7,45 +7,16 @@
 
 #include "model/hit.h"
 #include "model/store.h"
+#include "../support/records.h"
 
 namespace {
 
-using Rec = std::vector<uint8_t>;
-
-Rec header(uint8_t type, size_t size, int x, int y, uint8_t flags = 0) {
-    Rec r(size, 0);
-    r[REC_TYPE] = type;
-    r[REC_FLAGS] = flags;
-    wr16(&r[REC_X], x);
-    wr16(&r[REC_Y], y);
-    return r;
-}
-
 // Flags as store_append would set them for a line.
-Rec line(int x1, int y1, int x2, int y2) {
-    uint8_t f = x1 == x2 ? F_VERT : y1 == y2 ? F_HORIZ : 0;
-    Rec r = header(OBJ_WIRE, SIZE_LINE, x1, y1, f);
-    wr16(&r[LINE_X2], x2);
-    wr16(&r[LINE_Y2], y2);
-    return r;
-}
+Bytes line(int x1, int y1, int x2, int y2) { return rec_line_stored(OBJ_WIRE, 0, x1, y1, x2, y2); }
 
-Rec text_rec(uint8_t type, int x, int y, const char* text, uint8_t flags = 0) {
-    Rec r = header(type, SIZE_LABEL, x, y, flags);
-    to_counted(text, &r[LABEL_TEXT]);
-    return r;
-}
-
-Rec comment(int x, int y, const char* text, uint8_t font) {
-    Rec r = header(OBJ_COMMENT, SIZE_COMMENT_BASE + std::strlen(text), x, y);
-    wr16(&r[CMT_LENGTH], int(r.size()));
-    r[CMT_FONT] = font;
-    to_counted(text, &r[CMT_TEXT]);
-    return r;
-}
-
-Rec part(int bl, int bt, int br, int bb, int pl, int pt, int pr, int pb) {
-    Rec r = header(OBJ_PART, SIZE_PART, br, bb);
+Bytes part(int bl, int bt, int br, int bb, int pl, int pt, int pr, int pb) {
+    Bytes r = rec_point(OBJ_PART, 0, br, bb);
+    r.resize(SIZE_PART);
     const int v[8] = {bl, bt, br, bb, pl, pt, pr, pb};
     for (int i = 0; i < 8; ++i) wr16(&r[PART_BODY_L + 2 * i], v[i]);
     return r;
@@ -56,7 +27,7 @@ constexpr uint8_t S1 = F_SEL1, S2 = F_SEL2;
 
 struct HitCase {
     const char* name;
-    Rec rec;
+    Bytes rec;
     ClipRect rect;
     uint8_t mask;
     int16_t result;
@@ -67,20 +38,20 @@ class HitTable : public ::testing::TestWithParam<HitCase> {};
 
 TEST_P(HitTable, ResultAndMarks) {
     const HitCase& c = GetParam();
-    Rec r = c.rec;
+    Bytes r = c.rec;
     EXPECT_EQ(hit_record(r.data(), c.rect, c.mask), c.result);
     EXPECT_EQ(r[REC_FLAGS] & (S1 | S2), c.marks);
     // The same test with mask 0 gives the same result and changes nothing.
-    Rec q = c.rec;
+    Bytes q = c.rec;
     EXPECT_EQ(hit_record(q.data(), c.rect, 0), c.result);
     EXPECT_EQ(q, c.rec);
 }
 
 const HitCase kCases[] = {
     // Junctions: the border counts as inside.
-    {"JunctionInside", header(OBJ_JUNCTION, 6, 150, 50), kBox, 8, 15, S1},
-    {"JunctionOnBorder", header(OBJ_JUNCTION, 6, 200, 100), kBox, 1, 15, S1},
-    {"JunctionJustOutside", header(OBJ_JUNCTION, 6, 201, 50), kBox, 15, 0, 0},
+    {"JunctionInside", rec_point(OBJ_JUNCTION, 0, 150, 50), kBox, 8, 15, S1},
+    {"JunctionOnBorder", rec_point(OBJ_JUNCTION, 0, 200, 100), kBox, 1, 15, S1},
+    {"JunctionJustOutside", rec_point(OBJ_JUNCTION, 0, 201, 50), kBox, 15, 0, 0},
     // Lines.
     {"HorizontalAcross", line(0, 50, 300, 50), kBox, 2, 3, S1 | S2},
     {"HorizontalAcrossMask8", line(0, 50, 300, 50), kBox, 8, 3, 0},
@@ -97,30 +68,30 @@ const HitCase kCases[] = {
     {"BothEndsInsideMask2", line(120, 10, 180, 90), kBox, 2, 15, S1 | S2},
     {"LineRejectedRight", line(250, 10, 300, 90), kBox, 15, 0, 0},
     // Entries: kind bit 0 sends the upper end to the left.
-    {"EntryBothInside", header(OBJ_ENTRY, 6, 150, 50, 0), kBox, 4, 7, S1},
-    {"EntryUpperEndOutside", header(OBJ_ENTRY, 6, 195, 50, 0), kBox, 4, 3, 0},
-    {"EntryLeftKindInside", header(OBJ_ENTRY, 6, 105, 50, 1), kBox, 4, 3, 0},
-    {"EntryLeftKindBoth", header(OBJ_ENTRY, 6, 115, 50, 3), kBox, 4, 7, S1},
-    {"EntryPastTheCorner", header(OBJ_ENTRY, 6, 105, 105, 1), kBox, 2, 1, 0},
-    {"EntryPastTheCornerMask1", header(OBJ_ENTRY, 6, 105, 105, 1), kBox, 1, 1, S1},
-    {"EntryRejected", header(OBJ_ENTRY, 6, 150, 150, 0), kBox, 15, 0, 0},
+    {"EntryBothInside", rec_point(OBJ_ENTRY, 0, 150, 50), kBox, 4, 7, S1},
+    {"EntryUpperEndOutside", rec_point(OBJ_ENTRY, 0, 195, 50), kBox, 4, 3, 0},
+    {"EntryLeftKindInside", rec_point(OBJ_ENTRY, 1, 105, 50), kBox, 4, 3, 0},
+    {"EntryLeftKindBoth", rec_point(OBJ_ENTRY, 3, 115, 50), kBox, 4, 7, S1},
+    {"EntryPastTheCorner", rec_point(OBJ_ENTRY, 1, 105, 105), kBox, 2, 1, 0},
+    {"EntryPastTheCornerMask1", rec_point(OBJ_ENTRY, 1, 105, 105), kBox, 1, 1, S1},
+    {"EntryRejected", rec_point(OBJ_ENTRY, 0, 150, 150), kBox, 15, 0, 0},
     // Labels: box (x, y)-(x + 8n, y - 8), vertical (x, y)-(x - 8, y + 8n).
-    {"LabelInside", text_rec(OBJ_LABEL, 110, 50, "ABC"), kBox, 4, 7, S1},
-    {"LabelSticksOut", text_rec(OBJ_LABEL, 180, 50, "ABCDE"), kBox, 4, 3, 0},
-    {"LabelSticksOutMask2", text_rec(OBJ_LABEL, 180, 50, "ABCDE"), kBox, 2, 3, S1},
-    {"LabelLeftOfBox", text_rec(OBJ_LABEL, 40, 50, "ABCDE"), kBox, 2, 0, 0},
-    {"LabelReachingIn", text_rec(OBJ_LABEL, 70, 50, "ABCDE"), kBox, 2, 3, S1},
-    {"LabelVertical", text_rec(OBJ_LABEL, 150, 50, "ABCDEFGHIJ", F_VERT), kBox, 4, 3, 0},
-    {"LabelVerticalInside", text_rec(OBJ_LABEL, 150, 10, "ABCDEFGHIJ", F_VERT), kBox, 4, 7, S1},
+    {"LabelInside", rec_text(OBJ_LABEL, 0, 110, 50, "ABC"), kBox, 4, 7, S1},
+    {"LabelSticksOut", rec_text(OBJ_LABEL, 0, 180, 50, "ABCDE"), kBox, 4, 3, 0},
+    {"LabelSticksOutMask2", rec_text(OBJ_LABEL, 0, 180, 50, "ABCDE"), kBox, 2, 3, S1},
+    {"LabelLeftOfBox", rec_text(OBJ_LABEL, 0, 40, 50, "ABCDE"), kBox, 2, 0, 0},
+    {"LabelReachingIn", rec_text(OBJ_LABEL, 0, 70, 50, "ABCDE"), kBox, 2, 3, S1},
+    {"LabelVertical", rec_text(OBJ_LABEL, F_VERT, 150, 50, "ABCDEFGHIJ"), kBox, 4, 3, 0},
+    {"LabelVerticalInside", rec_text(OBJ_LABEL, F_VERT, 150, 10, "ABCDEFGHIJ"), kBox, 4, 7, S1},
     // Comments: height 16 for the large font, 8 for the small.
-    {"CommentLargeTop", comment(110, 10, "AB", CMT_FONT_LARGE), kBox, 4, 3, 0},
-    {"CommentSmallTop", comment(110, 10, "AB", CMT_FONT_SMALL), kBox, 4, 7, S1},
-    {"CommentAbove", comment(110, -1, "AB", CMT_FONT_SMALL), kBox, 15, 0, 0},
+    {"CommentLargeTop", rec_comment(110, 10, "AB", CMT_FONT_LARGE), kBox, 4, 3, 0},
+    {"CommentSmallTop", rec_comment(110, 10, "AB", CMT_FONT_SMALL), kBox, 4, 7, S1},
+    {"CommentAbove", rec_comment(110, -1, "AB", CMT_FONT_SMALL), kBox, 15, 0, 0},
     // Tags: (x, y + 5)-(x + W, y - 5), W = tag_width(n).
-    {"TagInside", text_rec(OBJ_TAG, 110, 50, "CLK"), kBox, 8, 15, S1},
-    {"TagFrameOutside", text_rec(OBJ_TAG, 110, 2, "CLK"), kBox, 8, 1, 0},
-    {"TagFrameOutsideMask1", text_rec(OBJ_TAG, 110, 2, "CLK"), kBox, 1, 1, S1},
-    {"TagRight", text_rec(OBJ_TAG, 201, 50, "CLK"), kBox, 1, 0, 0},
+    {"TagInside", rec_text(OBJ_TAG, 0, 110, 50, "CLK"), kBox, 8, 15, S1},
+    {"TagFrameOutside", rec_text(OBJ_TAG, 0, 110, 2, "CLK"), kBox, 8, 1, 0},
+    {"TagFrameOutsideMask1", rec_text(OBJ_TAG, 0, 110, 2, "CLK"), kBox, 1, 1, S1},
+    {"TagRight", rec_text(OBJ_TAG, 0, 201, 50, "CLK"), kBox, 1, 0, 0},
     // Parts: stored body and pin rectangles.
     {"PartPinsStickOut", part(110, 10, 190, 90, 100, 0, 201, 90), kBox, 4, 7, S1},
     {"PartAllInside", part(110, 10, 190, 90, 100, 0, 200, 100), kBox, 8, 11, S1},
@@ -130,14 +101,14 @@ const HitCase kCases[] = {
     {"PartOutside", part(210, 10, 290, 90, 200, 0, 300, 100), kBox, 15, 0, 0},
     // A point rectangle, as the Attribute menu uses.
     {"PointInPartBody", part(110, 10, 190, 90, 100, 0, 200, 100), ClipRect{150, 50, 150, 50}, 0, 5, 0},
-    {"PointOnLabelText", text_rec(OBJ_LABEL, 110, 50, "ABC"), ClipRect{115, 45, 115, 45}, 0, 3, 0},
+    {"PointOnLabelText", rec_text(OBJ_LABEL, 0, 110, 50, "ABC"), ClipRect{115, 45, 115, 45}, 0, 3, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Records, HitTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Hit, MarksAreOnlyAddedNeverCleared) {
-    Rec r = line(0, 50, 300, 50);
+    Bytes r = line(0, 50, 300, 50);
     r[REC_FLAGS] |= S1 | S2;
     EXPECT_EQ(hit_line(r.data(), ClipRect{1000, 1000, 1100, 1100}, 15), 0);
     EXPECT_EQ(r[REC_FLAGS] & (S1 | S2), S1 | S2);
@@ -146,7 +117,7 @@ TEST(Hit, MarksAreOnlyAddedNeverCleared) {
 TEST(Hit, CoordinatesNearTheEndsOfTheRangeDoNotWrap) {
     // A label at the far right: x + 8n passes 32767; it must not wrap round
     // and appear to reach into a rectangle on the left.
-    Rec r = text_rec(OBJ_LABEL, 32760, 50, "ABCDEFGHIJK");
+    Bytes r = rec_text(OBJ_LABEL, 0, 32760, 50, "ABCDEFGHIJK");
     EXPECT_EQ(hit_label(r.data(), kBox, 0), 0);
 }
 

@@ -8,40 +8,9 @@
 
 #include "model/refnum.h"
 #include "model/store.h"
+#include "../support/records.h"
 
 namespace {
-
-std::array<uint8_t, 10> line(uint8_t type, int x1, int y1, int x2, int y2, uint8_t flags = 0) {
-    std::array<uint8_t, 10> r{};
-    r[REC_TYPE] = type;
-    r[REC_FLAGS] = flags;
-    wr16(&r[REC_X], x1);
-    wr16(&r[REC_Y], y1);
-    wr16(&r[LINE_X2], x2);
-    wr16(&r[LINE_Y2], y2);
-    return r;
-}
-
-std::array<uint8_t, 6> junction(int x, int y, uint8_t flags = 0) {
-    std::array<uint8_t, 6> r{};
-    r[REC_TYPE] = OBJ_JUNCTION;
-    r[REC_FLAGS] = flags;
-    wr16(&r[REC_X], x);
-    wr16(&r[REC_Y], y);
-    return r;
-}
-
-std::vector<uint8_t> comment(int x, int y, const char* text, uint8_t font = CMT_FONT_LARGE) {
-    size_t n = std::strlen(text);
-    std::vector<uint8_t> r(SIZE_COMMENT_BASE + n, 0);
-    r[REC_TYPE] = OBJ_COMMENT;
-    wr16(&r[REC_X], x);
-    wr16(&r[REC_Y], y);
-    wr16(&r[CMT_LENGTH], int(r.size()));
-    r[CMT_FONT] = font;
-    to_counted(text, &r[CMT_TEXT]);
-    return r;
-}
 
 // Fills the store with junctions (6 bytes) and wires (10 bytes) to exactly
 // `used` bytes, which must be even.
@@ -49,8 +18,8 @@ void fill_to(uint16_t used) {
     store_clear();
     static const int kJunctions[10] = {0, 0, 2, 0, 4, 0, 1, 0, 3, 0};  // 6k = used (mod 10)
     for (int i = 0; i < kJunctions[used % 10]; ++i)
-        ASSERT_NE(store_append(junction(1, 1).data()), nullptr);
-    auto w = line(OBJ_WIRE, 0, 0, 10, 0);
+        ASSERT_NE(store_append(rec_point(OBJ_JUNCTION, 0, 1, 1).data()), nullptr);
+    auto w = rec_line(OBJ_WIRE, 0, 0, 0, 10, 0);
     while (store_used + 10 <= used) ASSERT_NE(store_append(w.data()), nullptr);
     ASSERT_EQ(store_used, used) << "fixture cannot reach this size";
 }
@@ -74,7 +43,7 @@ TEST_F(StoreTest, RecordSizesByType) {
         uint8_t rec[16] = {c.type};
         EXPECT_EQ(record_size(rec), c.size) << "type " << int(c.type);
     }
-    auto cm = comment(0, 0, "abc");
+    auto cm = rec_comment(0, 0, "abc");
     EXPECT_EQ(record_size(cm.data()), 17);
     uint8_t t20[12] = {20};
     wr16(t20 + 10, 123);
@@ -87,7 +56,7 @@ TEST_F(StoreTest, RecordSizesByType) {
 }
 
 TEST_F(StoreTest, AppendStopsExactlyAtTheLimit) {
-    auto w = line(OBJ_WIRE, 0, 0, 10, 0);
+    auto w = rec_line(OBJ_WIRE, 0, 0, 0, 10, 0);
     fill_to(62990);
     EXPECT_NE(store_append(w.data()), nullptr);
     EXPECT_EQ(store_used, 63000);
@@ -101,7 +70,7 @@ TEST_F(StoreTest, AppendStopsExactlyAtTheLimit) {
     EXPECT_EQ(store_count, count);
     EXPECT_FALSE(data_modified) << "a refused append changes nothing";
     // The last 8 bytes still take a junction (6) but not a wire.
-    EXPECT_NE(store_append(junction(5, 5).data()), nullptr);
+    EXPECT_NE(store_append(rec_point(OBJ_JUNCTION, 0, 5, 5).data()), nullptr);
     EXPECT_EQ(store_used, 62998);
 }
 
@@ -109,11 +78,11 @@ TEST_F(StoreTest, AppendRefusesWhenOneByteOver) {
     // 62991 cannot be reached with even-sized records alone; a one-character
     // comment (15 bytes) gets there.
     fill_to(62976);
-    ASSERT_NE(store_append(comment(0, 0, "1").data()), nullptr);
+    ASSERT_NE(store_append(rec_comment(0, 0, "1").data()), nullptr);
     ASSERT_EQ(store_used, 62991);
-    EXPECT_EQ(store_append(line(OBJ_WIRE, 0, 0, 10, 0).data()), nullptr);
+    EXPECT_EQ(store_append(rec_line(OBJ_WIRE, 0, 0, 0, 10, 0).data()), nullptr);
     EXPECT_EQ(store_used, 62991);
-    EXPECT_NE(store_append(junction(0, 0).data()), nullptr);
+    EXPECT_NE(store_append(rec_point(OBJ_JUNCTION, 0, 0, 0).data()), nullptr);
     EXPECT_EQ(store_used, 62997);
 }
 
@@ -129,7 +98,7 @@ TEST_F(StoreTest, LineOrientationFlagsAndRefusals) {
     for (uint8_t type : {OBJ_BUS, OBJ_WIRE, OBJ_DASHLINE}) {
         for (auto c : cases) {
             store_clear();
-            auto r = line(type, c.x1, c.y1, c.x2, c.y2, c.in_flags);
+            auto r = rec_line(type, c.in_flags, c.x1, c.y1, c.x2, c.y2);
             uint8_t* p = store_append(r.data());
             ASSERT_EQ(p != nullptr, c.ok) << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
             if (p) {
@@ -142,7 +111,7 @@ TEST_F(StoreTest, LineOrientationFlagsAndRefusals) {
         }
     }
     // Other types keep their flags byte unchanged.
-    uint8_t* j = store_append(junction(1, 2, F_SEL1 | 0x01).data());
+    uint8_t* j = store_append(rec_point(OBJ_JUNCTION, F_SEL1 | 0x01, 1, 2).data());
     ASSERT_NE(j, nullptr);
     EXPECT_EQ(j[REC_FLAGS], F_SEL1 | 0x01);
 }
@@ -153,7 +122,7 @@ TEST_F(StoreTest, AppendRefusesUnknownTypesAndBadCommentLengths) {
         wr16(rec + 10, 20);
         EXPECT_EQ(store_append(rec), nullptr) << int(t);
     }
-    auto cm = comment(0, 0, "x");
+    auto cm = rec_comment(0, 0, "x");
     for (int len : {0, 1, 12, 13, 257, 65535}) {
         wr16(&cm[CMT_LENGTH], len);
         EXPECT_EQ(store_append(cm.data()), nullptr) << len;
@@ -164,7 +133,7 @@ TEST_F(StoreTest, AppendRefusesUnknownTypesAndBadCommentLengths) {
 }
 
 TEST_F(StoreTest, AppendWithOffsetMovesBothEndsOfLinesAndSetsModified) {
-    auto w = line(OBJ_WIRE, 100, 50, 150, 50);
+    auto w = rec_line(OBJ_WIRE, 0, 100, 50, 150, 50);
     uint8_t* p = store_append(w.data(), 10, -20);
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(data_modified);
@@ -174,7 +143,7 @@ TEST_F(StoreTest, AppendWithOffsetMovesBothEndsOfLinesAndSetsModified) {
     EXPECT_EQ(rec_y2(p), 30);
     EXPECT_EQ(p[REC_FLAGS], F_HORIZ);
 
-    auto cm = comment(5, 6, "hi");
+    auto cm = rec_comment(5, 6, "hi");
     uint8_t* c = store_append(cm.data(), -5, 4);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(rec_x(c), 0);
@@ -197,8 +166,8 @@ TEST_F(StoreTest, PartAppendRaisesTheReferenceCounter) {
 
 TEST_F(StoreTest, CompactionKeepsOrderAndClearsPending) {
     const int xs[] = {10, 20, 30, 40, 50};
-    for (int x : xs) ASSERT_NE(store_append(junction(x, 0).data()), nullptr);
-    ASSERT_NE(store_append(comment(60, 0, "abc").data()), nullptr);
+    for (int x : xs) ASSERT_NE(store_append(rec_point(OBJ_JUNCTION, 0, x, 0).data()), nullptr);
+    ASSERT_NE(store_append(rec_comment(60, 0, "abc").data()), nullptr);
     store_buffer[6 * 1 + REC_FLAGS] |= F_DELETED;   // x = 20
     store_buffer[6 * 3 + REC_FLAGS] |= F_DELETED;   // x = 40
     compaction_pending = true;
@@ -216,7 +185,7 @@ TEST_F(StoreTest, CompactionKeepsOrderAndClearsPending) {
 }
 
 TEST_F(StoreTest, WalkSkipsDeletedAndIgnoresRecordsAppendedDuringIt) {
-    for (int x : {1, 2, 3}) store_append(junction(x, 0).data());
+    for (int x : {1, 2, 3}) store_append(rec_point(OBJ_JUNCTION, 0, x, 0).data());
     store_buffer[6 + REC_FLAGS] |= F_DELETED;
     int visited = 0;
     store_for_each([&](uint8_t* r) {
@@ -229,7 +198,7 @@ TEST_F(StoreTest, WalkSkipsDeletedAndIgnoresRecordsAppendedDuringIt) {
 
 TEST_F(StoreTest, ClearAndFreeBytes) {
     EXPECT_EQ(store_free_bytes(), 64000);
-    store_append(junction(0, 0).data());
+    store_append(rec_point(OBJ_JUNCTION, 0, 0, 0).data());
     EXPECT_EQ(store_free_bytes(), 64000 - 6);
     store_clear();
     EXPECT_EQ(store_used, 0);
@@ -266,7 +235,7 @@ TEST_F(StoreTest, OldCommentConversion) {
 
     // Any other type: nothing written.
     std::memset(dest, 0xEE, sizeof dest);
-    auto j = junction(1, 1);
+    auto j = rec_point(OBJ_JUNCTION, 0, 1, 1);
     EXPECT_EQ(comment_from_old(j.data(), dest), 0);
     EXPECT_EQ(dest[0], 0xEE);
 }

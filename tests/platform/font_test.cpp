@@ -1,6 +1,11 @@
 // The small font's built-in table, the font file, the rotated table, and
 // the 16-dot font service reading a Unifont hex file.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -234,6 +239,66 @@ TEST_F(VideoTest, Font16GlyphsBeyondTheStartOfTheFile) {
             EXPECT_EQ(g[1], 0xFF);
         }
     }
+    std::remove(path.c_str());
+}
+
+// The index of the font is kept in the cache directory for later runs: a
+// later run finds glyphs through it, and one whose index file no longer fits
+// the font (rewritten in place at the same size and time, or damaged) still
+// draws the font's own glyphs.
+TEST_F(VideoTest, Font16IndexFileFollowsTheFont) {
+    const char* was = std::getenv("XDG_CACHE_HOME");
+    const std::string keep = was ? was : "";
+    const std::string cache = temp_path("cache");
+    std::filesystem::remove_all(cache);
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    const std::string path = temp_path("kw16cache.hex");
+    auto write_font = [&](const char* zero, const char* a, bool a_first) {
+        std::ofstream f(path);
+        if (a_first) f << "0041:" << a << "\n0030:" << zero << "\n";
+        else f << "0030:" << zero << "\n0041:" << a << "\n";
+    };
+    auto glyph_row = [&](uint8_t code, int row) {
+        font16_set_path(path);
+        font_open();
+        uint8_t g[16] = {};
+        EXPECT_EQ(font_get_char16(code, g), 0);
+        return g[row];
+    };
+    auto index_files = [&] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& e : std::filesystem::directory_iterator(cache + "/kw")) files.push_back(e.path());
+        return files;
+    };
+    write_font("000000000000000000000000000000FF", "11000000000000000000000000000000", false);
+    EXPECT_EQ(glyph_row('A', 0), 0x11);   // the first run makes the index file
+    ASSERT_EQ(index_files().size(), 1u);
+    EXPECT_EQ(glyph_row('0', 15), 0xFF);  // a later run reads it
+
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    write_font("22000000000000000000000000000000", "000000000000000000000000000000EE", true);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(glyph_row('A', 15), 0xEE);
+    EXPECT_EQ(glyph_row('0', 0), 0x22);
+
+    // Entries that point at the wrong lines.
+    const std::filesystem::path index = index_files().at(0);
+    std::string bytes;
+    {
+        std::ifstream in(index, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 16u);
+    std::swap_ranges(bytes.end() - 4, bytes.end(), bytes.end() - 12);
+    std::ofstream(index, std::ios::binary) << bytes;
+    EXPECT_EQ(glyph_row('A', 15), 0xEE);
+    EXPECT_EQ(glyph_row('0', 0), 0x22);
+
+    if (was) ::setenv("XDG_CACHE_HOME", keep.c_str(), 1);
+    else ::unsetenv("XDG_CACHE_HOME");
+    std::filesystem::remove_all(cache);
     std::remove(path.c_str());
 }
 

@@ -20,6 +20,7 @@
 
 #include "../support/child_run.h"
 #include "../support/records.h"
+#include "platform/line_walk.h"
 #include "machine/safe_file.h"
 #include "print/band.h"
 #include "print/export.h"
@@ -202,6 +203,8 @@ TEST_F(Export, ZoomPngIsTheScreensDrawingOfTheSheet) {
         {"HAND", 1, "Z O", 320, 200, 320, 200},
         {"HAND", 2, "Z O O", 128, 80, 128, 80},
         {"EXAMPLE", 0, "", 1600, 1200, 600, 440},
+        {"EXAMPLE", 1, "Z O", 800, 600, 600, 440},
+        {"EXAMPLE", 2, "Z O O", 320, 240, 320, 240},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.drawing) + " zoom " + std::to_string(c.zoom));
@@ -227,6 +230,48 @@ TEST_F(Export, ZoomPngIsTheScreensDrawingOfTheSheet) {
             }
         EXPECT_EQ(bad, 0);
         EXPECT_GT(coloured, 100);
+    }
+}
+
+// Lines longer than a screen: on the 1000 x 750 sheet at zoom 0 each is
+// drawn with the dots of the whole line stepped once from its end, dashes
+// and all, wherever the screen's edges would have cut it. The picture
+// without the line gives what lies under it.
+TEST_F(Export, ZoomPngStepsEachLineOverItsWholeLength) {
+    struct Case {
+        uint8_t type;
+        int x1, y1, x2, y2;
+    } cases[] = {
+        {OBJ_WIRE, 905, 382, 920, 482},
+        {OBJ_WIRE, 300, 415, 900, 440},
+        {OBJ_DASHLINE, 560, 400, 700, 470},
+    };
+    write("BARE.KW2", cat({header(1)}));
+    ASSERT_EQ(kwat("--export bare.png --zoom 0 BARE.KW2").status, 0);
+    const Shot bare = read_shot((dir / "bare.png").string());
+    ASSERT_TRUE(bare.ok);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x1) + "," + std::to_string(c.y1) + " - " + std::to_string(c.x2) +
+                     "," + std::to_string(c.y2));
+        write("LINE.KW2", cat({header(1), rec_line(c.type, 0, c.x1, c.y1, c.x2, c.y2)}));
+        ChildRun r = kwat("--export line.png --zoom 0 LINE.KW2");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Shot pic = read_shot((dir / "line.png").string());
+        ASSERT_TRUE(pic.ok);
+        ASSERT_EQ(pic.w, 1000);
+        const int colour = pic.at(c.x1, c.y1);
+        ASSERT_NE(colour, bare.at(c.x1, c.y1));
+        std::vector<bool> dot(size_t(pic.w) * size_t(pic.h));
+        line_walk(c.x1, c.y1, c.x2, c.y2, c.type == OBJ_DASHLINE,
+                  [&](int x, int y) { dot[size_t(y) * size_t(pic.w) + size_t(x)] = true; });
+        int bad = 0;
+        for (int y = std::min(c.y1, c.y2) - 3; y <= std::max(c.y1, c.y2) + 3; ++y)
+            for (int x = std::min(c.x1, c.x2) - 3; x <= std::max(c.x1, c.x2) + 3; ++x) {
+                const int want = dot[size_t(y) * size_t(pic.w) + size_t(x)] ? colour : bare.at(x, y);
+                if (pic.at(x, y) != want && ++bad <= 5)
+                    ADD_FAILURE() << "(" << x << ", " << y << ") is " << pic.at(x, y) << ", not " << want;
+            }
+        EXPECT_EQ(bad, 0);
     }
 }
 

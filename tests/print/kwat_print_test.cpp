@@ -3,37 +3,25 @@
 // makes of the printouts: the same picture as the .BID file, dot for dot.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "../support/child_run.h"
+#include "../support/kwat_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class KwatPrint : public ::testing::Test {
+class KwatPrint : public KwatRun {
 protected:
-    fs::path dir;
+    KwatPrint() : KwatRun("kwprint") {}
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kwprint_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        // kwat also looks for KW.CFG beside itself; a copy of its own keeps
-        // the build directory's configuration out of these runs.
-        fs::copy_file(kw_bin_dir() + "/kwat", dir / "kwat");
-        for (const char* f : {"TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB", "EXAMPLE.KW2"})
-            fs::copy_file(fs::path(kw_bin_dir()) / f, dir / f);
+        KwatRun::SetUp();
+        starter_libs();
+        copy_from_bin("EXAMPLE.KW2");
         std::ofstream(dir / "keys.txt") << "F P Enter\n";
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
     }
     void cfg(const std::string& extra) {
         std::ofstream(dir / "KW.CFG", std::ios::binary)

@@ -24,12 +24,14 @@ protected:
     void TearDown() override {
         if (!HasFailure()) std::filesystem::remove_all(dir);
     }
-    void copy_from_bin(const std::string& name) {
-        std::filesystem::copy_file(std::filesystem::path(kw_bin_dir()) / name, dir / name,
+    // Copies <build>/bin/name into the run's directory, or into its
+    // subdirectory sub.
+    void copy_from_bin(const std::string& name, const std::string& sub = "") {
+        std::filesystem::copy_file(std::filesystem::path(kw_bin_dir()) / name, dir / sub / name,
                                    std::filesystem::copy_options::overwrite_existing);
     }
-    void starter_libs() {
-        for (const char* l : {"TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB"}) copy_from_bin(l);
+    void starter_libs(const std::string& sub = "") {
+        for (const char* l : {"TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB"}) copy_from_bin(l, sub);
     }
     // Runs ./kwat headless with script (in script.txt) and then args.
     ChildRun run_kwat(const std::string& script, const std::string& args) {

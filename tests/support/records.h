@@ -1,5 +1,6 @@
 // Object records and data-file headers built byte by byte for the tests, as
-// the store and the data file lay them out (model/store.h, files/datafile.h).
+// the store and the data file lay them out (base/records.h,
+// files/datafile_format.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -36,6 +36,18 @@ inline Bytes rec_line(uint8_t type, uint8_t flags, int x, int y, int x2, int y2)
     put16(b, 6, x2);
     put16(b, 8, y2);
     return b;
+}
+
+// A line with the direction bits store_append gives it (F_VERT or F_HORIZ),
+// and as a data file holds it, where only F_VERT is kept.
+inline uint8_t line_direction(int x, int y, int x2, int y2) {
+    return x == x2 ? F_VERT : y == y2 ? F_HORIZ : 0;
+}
+inline Bytes rec_line_stored(uint8_t type, uint8_t flags, int x, int y, int x2, int y2) {
+    return rec_line(type, static_cast<uint8_t>(flags | line_direction(x, y, x2, y2)), x, y, x2, y2);
+}
+inline Bytes rec_line_saved(uint8_t type, uint8_t flags, int x, int y, int x2, int y2) {
+    return rec_line(type, static_cast<uint8_t>((flags | line_direction(x, y, x2, y2)) & F_SAVED), x, y, x2, y2);
 }
 
 inline Bytes rec_text(uint8_t type, uint8_t flags, int x, int y, const std::string& t) {
@@ -85,22 +97,34 @@ inline Bytes header(uint8_t sheet = 2, const char* magic = "KW DATA FILE $0001",
     return b;
 }
 
-inline Bytes cat(std::initializer_list<Bytes> parts) {
+inline Bytes cat(const std::vector<Bytes>& parts) {
     Bytes out;
     for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
+// A whole data file: the header, then the records.
+inline Bytes file_of(const std::vector<Bytes>& records, uint8_t sheet = 2) {
+    return cat({header(sheet), cat(records)});
+}
+
+// The part record as the store holds it for a given library slot and part
+// number; the rectangles (44..59) are left zero.
+inline Bytes rec_part_slot(int slot, int index, int x, int y, const std::string& value,
+                           const std::string& ref, uint8_t device = 0, uint8_t orient = 0) {
+    Bytes b = rec_part_file(x, y, "", value, ref, device, orient);
+    put16(b, 6, slot);
+    put16(b, 8, index);
+    return b;
+}
+
 // The part record as the store holds it: slot and index looked up.
 inline Bytes rec_part(int x, int y, const std::string& name, const std::string& value,
                const std::string& ref, uint8_t device = 0, uint8_t orient = 0) {
-    Bytes b = rec_part_file(x, y, "", value, ref, device, orient);
     char n[16] = {};
     std::strncpy(n, name.c_str(), 15);
     int16_t slot = -1, index = -1;
     EXPECT_EQ(library_find_part(n, &slot, &index), 0) << name;
-    put16(b, 6, slot);
-    put16(b, 8, index);
-    return b;
+    return rec_part_slot(slot, index, x, y, value, ref, device, orient);
 }
 

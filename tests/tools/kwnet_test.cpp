@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "../support/records.h"
 #include "base/records.h"
 #include "files/datafile_format.h"
 #include "tools/kwnet/netlist.h"
 #include "tools/kwnet/netlist_out.h"
-#include "sheet_records.h"
 #include "tools_util.h"
 
 namespace {
@@ -58,44 +58,35 @@ L1 A12 -
 #DEFEND
 )";
 
-using tools_test::drawing;
-using tools_test::part;
-using tools_test::Record;
+using Record = Bytes;
 
-Record line(uint8_t type, int x1, int y1, int x2, int y2) {
-    Record r(SIZE_LINE, 0);
-    r[REC_TYPE] = type;
-    wr16(&r[REC_X], x1);
-    wr16(&r[REC_Y], y1);
-    wr16(&r[LINE_X2], x2);
-    wr16(&r[LINE_Y2], y2);
-    return r;
-}
-Record wire(int x1, int y1, int x2, int y2) { return line(OBJ_WIRE, x1, y1, x2, y2); }
-Record bus(int x1, int y1, int x2, int y2) { return line(OBJ_BUS, x1, y1, x2, y2); }
+Record wire(int x1, int y1, int x2, int y2) { return rec_line(OBJ_WIRE, 0, x1, y1, x2, y2); }
+Record bus(int x1, int y1, int x2, int y2) { return rec_line(OBJ_BUS, 0, x1, y1, x2, y2); }
+Record junction(int x, int y) { return rec_point(OBJ_JUNCTION, 0, x, y); }
+Record entry(int x, int y, uint8_t kind) { return rec_point(OBJ_ENTRY, kind, x, y); }
+Record label(int x, int y, const std::string& s) { return rec_text(OBJ_LABEL, 0, x, y, s); }
+Record tag(int x, int y, const std::string& s) { return rec_text(OBJ_TAG, 0, x, y, s); }
 
-Record point(uint8_t type, int x, int y, uint8_t flags = 0) {
-    Record r(SIZE_JUNCTION, 0);
-    r[REC_TYPE] = type;
-    r[REC_FLAGS] = flags;
-    wr16(&r[REC_X], x);
-    wr16(&r[REC_Y], y);
-    return r;
+// A part as the data file holds it: its name in place of the rectangles.
+Record part(const std::string& name, int x, int y, const std::string& ref, const std::string& value = "V",
+            int orient = 0, int device = 0) {
+    return rec_part_file(x, y, name, value, ref, uint8_t(device), uint8_t(orient));
 }
-Record junction(int x, int y) { return point(OBJ_JUNCTION, x, y); }
-Record entry(int x, int y, uint8_t kind) { return point(OBJ_ENTRY, x, y, kind); }
 
-Record text(uint8_t type, int x, int y, const std::string& s) {
-    Record r(SIZE_LABEL, 0);
-    r[REC_TYPE] = type;
-    wr16(&r[REC_X], x);
-    wr16(&r[REC_Y], y);
-    r[LABEL_TEXT] = uint8_t(s.size());
-    std::memcpy(&r[LABEL_TEXT + 1], s.data(), s.size());
-    return r;
+// The drawing's bytes through the data file's writer.
+std::string drawing(const std::vector<Record>& records) {
+    uint8_t header[DATAFILE_HEADER_SIZE];
+    datafile_encode_header(2, header);
+    std::string bytes(reinterpret_cast<char*>(header), sizeof header);
+    for (const Record& r : records) {
+        uint8_t out[DATAFILE_MAX_RECORD];
+        const char* name = r[REC_TYPE] == OBJ_PART ? reinterpret_cast<const char*>(&r[PART_FILE_NAME]) : nullptr;
+        uint16_t n = datafile_encode_record(r.data(), nullptr, name, out);
+        EXPECT_GT(n, 0);
+        bytes.append(reinterpret_cast<char*>(out), n);
+    }
+    return bytes;
 }
-Record label(int x, int y, const std::string& s) { return text(OBJ_LABEL, x, y, s); }
-Record tag(int x, int y, const std::string& s) { return text(OBJ_TAG, x, y, s); }
 
 // A scratch directory with KW.CFG naming the test library.
 struct Sheet {

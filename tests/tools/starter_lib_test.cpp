@@ -9,7 +9,7 @@
 
 #include "../support/child_run.h"
 #include "library/libformat.h"
-#include "sheet_records.h"
+#include "../support/records.h"
 #include "tools_util.h"
 
 using namespace tools_test;
@@ -142,7 +142,7 @@ TEST(StarterLibraries, PinNamesStandClearOfTheDiscreteSymbols) {
     TempDir dir;
     std::filesystem::copy_file(std::filesystem::path(kw_bin_dir()) / "DISCRETE.LIB", dir.path / "DISCRETE.LIB");
     dir.write("KW.CFG", "LIB DISCRETE\n");
-    std::vector<Record> parts;
+    std::vector<Bytes> parts;
     std::set<int> drawn;
     for (std::size_t i = 0; i < d.names.size(); ++i) {
         const Definition& def = d.defs[d.def_of_name[i]];
@@ -150,10 +150,11 @@ TEST(StarterLibraries, PinNamesStandClearOfTheDiscreteSymbols) {
         if (!named || !drawn.insert(d.def_of_name[i]).second) continue;
         const int column = int(drawn.size());
         for (int orient = 0; orient < 8; ++orient)
-            parts.push_back(part(d.names[i], 120 * column, 100 + 100 * orient, "", "", orient));
+            parts.push_back(rec_part_file(120 * column, 100 + 100 * orient, d.names[i], "", "", 0, uint8_t(orient)));
     }
     ASSERT_GE(drawn.size(), 7u) << "the diodes and transistors name their pins";
-    dir.write("P.KW2", drawing(parts));
+    const Bytes file = file_of(parts);
+    dir.write("P.KW2", std::string(file.begin(), file.end()));
     const RunResult r = run_tool("kwat", "--export P.PNG --zoom 0 P.KW2", dir);
     ASSERT_EQ(r.status, 0) << r.err;
     const Shot shot = read_shot((dir.path / "P.PNG").string());

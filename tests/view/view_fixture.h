@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/module_reset.h"
+#include "../support/records.h"
 #include "base/settings.h"
 #include "library/library.h"
 #include "machine/pcat/vga.h"
@@ -70,55 +71,18 @@ inline int ink_in(const Screen& s, int x1, int y1, int x2, int y2) {
 }
 
 // ---- records ------------------------------------------------------------------------
-inline std::vector<uint8_t> rec_header(uint8_t type, uint16_t size, int x, int y, uint8_t flags) {
-    std::vector<uint8_t> r(size, 0);
-    r[REC_TYPE] = type;
-    r[REC_FLAGS] = flags;
-    wr16(&r[REC_X], x);
-    wr16(&r[REC_Y], y);
-    return r;
+// The view tests' argument order over the shared builders; lines get the
+// direction bits store_append gives them, parts their rectangles.
+inline Bytes make_line(uint8_t type, int x1, int y1, int x2, int y2, uint8_t flags = 0) {
+    return rec_line_stored(type, flags, x1, y1, x2, y2);
 }
-inline std::vector<uint8_t> make_line(uint8_t type, int x1, int y1, int x2, int y2, uint8_t flags = 0) {
-    auto r = rec_header(type, SIZE_LINE, x1, y1, flags);
-    wr16(&r[LINE_X2], x2);
-    wr16(&r[LINE_Y2], y2);
-    if (x1 == x2) r[REC_FLAGS] |= F_VERT;
-    else if (y1 == y2) r[REC_FLAGS] |= F_HORIZ;
-    return r;
+inline Bytes make_point(uint8_t type, int x, int y, uint8_t flags = 0) { return rec_point(type, flags, x, y); }
+inline Bytes make_text(uint8_t type, int x, int y, const char* text, uint8_t flags = 0) {
+    return rec_text(type, flags, x, y, text);
 }
-inline std::vector<uint8_t> make_point(uint8_t type, int x, int y, uint8_t flags = 0) {
-    return rec_header(type, SIZE_JUNCTION, x, y, flags);
-}
-inline void put_counted(std::vector<uint8_t>& r, int at, const char* text) {
-    size_t n = std::strlen(text);
-    r[size_t(at)] = uint8_t(n);
-    std::memcpy(&r[size_t(at) + 1], text, n);
-}
-inline std::vector<uint8_t> make_text(uint8_t type, int x, int y, const char* text, uint8_t flags = 0) {
-    auto r = rec_header(type, type == OBJ_OLD_COMMENT ? SIZE_OLD_COMMENT : SIZE_LABEL, x, y, flags);
-    put_counted(r, LABEL_TEXT, text);
-    return r;
-}
-inline std::vector<uint8_t> make_comment(int x, int y, const char* text, uint8_t font) {
-    size_t n = std::strlen(text);
-    auto r = rec_header(OBJ_COMMENT, uint16_t(SIZE_COMMENT_BASE + n), x, y, 0);
-    wr16(&r[CMT_LENGTH], int(r.size()));
-    r[CMT_FONT] = font;
-    put_counted(r, CMT_TEXT, text);
-    return r;
-}
-inline std::vector<uint8_t> make_part(int slot, int index, int x, int y, uint8_t orient,
-                                      const char* value = "", const char* ref = "") {
-    auto r = rec_header(OBJ_PART, SIZE_PART, x, y, 0);
-    wr16(&r[PART_SLOT], slot);
-    wr16(&r[PART_NUMBER], index);
-    r[PART_ORIENT] = orient;
-    put_counted(r, PART_VALUE, value);
-    wr16(&r[PART_VALUE_DX], PART_VALUE_DX_DEFAULT);
-    wr16(&r[PART_VALUE_DY], PART_VALUE_DY_DEFAULT);
-    put_counted(r, PART_REF, ref);
-    wr16(&r[PART_REF_DX], PART_REF_DX_DEFAULT);
-    wr16(&r[PART_REF_DY], PART_REF_DY_DEFAULT);
+inline Bytes make_comment(int x, int y, const char* text, uint8_t font) { return rec_comment(x, y, text, font); }
+inline Bytes make_part(int slot, int index, int x, int y, uint8_t orient, const char* value = "", const char* ref = "") {
+    Bytes r = rec_part_slot(slot, index, x, y, value, ref, 0, orient);
     part_extent(r.data());
     return r;
 }

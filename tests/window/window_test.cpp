@@ -20,6 +20,7 @@
 
 #include "../support/child_run.h"
 #include "../support/png_read.h"
+#include "../support/x_session.h"
 
 namespace fs = std::filesystem;
 
@@ -70,12 +71,6 @@ long differing_pixels(const fs::path& dir, const std::string& window_png, const 
     return diff;
 }
 
-bool have_window_tools() {
-    for (const char* tool : {"xvfb-run", "xdotool", "xprop", "import", "convert"})
-        if (!have_tool(tool)) return false;
-    return true;
-}
-
 // A directory of its own with kwat (or kw98) and, unless bare, what a user
 // finds beside it (KW.CFG, the starter libraries, the example drawing).
 fs::path window_dir(const std::string& name, bool bare = false, const std::string& program = "kwat") {
@@ -89,65 +84,6 @@ fs::path window_dir(const std::string& name, bool bare = false, const std::strin
     return dir;
 }
 
-// Runs body under Xvfb (1024 x 768 unless screen says otherwise) in dir. The shell functions it can use:
-//   start ARGS...   starts kwat in a window and waits until it has the focus
-//                   ($pid, $win); output in out.txt and err.txt
-//   ends NAME       waits (bounded) for kwat to end; its status in NAME
-//   close           closes the window as a window manager's button does
-// Returns the status of the whole script (90: no window, 91: kwat did not
-// end).
-int run_window(const fs::path& dir, const std::string& body, const std::string& program = "kwat",
-               const std::string& screen = "1024x768") {
-    std::string title;
-    for (char c : program) title += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    std::ofstream(dir / "drive.sh") <<
-        "#!/bin/sh\n"
-        "start() {\n"
-        "  ./" << program << " \"$@\" </dev/null >out.txt 2>err.txt &\n"
-        "  pid=$!\n"
-        "  win=\n"
-        "  for i in $(seq 1 300); do\n"
-        "    win=$(xdotool search --onlyvisible --name '^" << title << "' 2>/dev/null | head -n 1)\n"
-        "    [ -n \"$win\" ] && break\n"
-        "    sleep 0.1\n"
-        "  done\n"
-        "  if [ -z \"$win\" ]; then kill $pid; echo 'no window' >&2; exit 90; fi\n"
-        "  for i in $(seq 1 100); do\n"
-        "    xdotool windowfocus \"$win\" 2>/dev/null\n"
-        "    [ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$win\" ] && break\n"
-        "    sleep 0.1\n"
-        "  done\n"
-        "}\n"
-        "ends() {\n"
-        "  for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
-        "  if kill -0 $pid 2>/dev/null; then kill -9 $pid; echo 'kwat did not end' >&2; exit 91; fi\n"
-        "  wait $pid\n"
-        "  echo $? >\"$1\"\n"
-        "}\n"
-        "close() { \"$WM_CLOSE\" \"$win\"; sleep 0.5; }\n"
-        "keys() { for k in \"$@\"; do xdotool key --delay 60 \"$k\"; sleep 0.2; done; sleep 0.5; }\n"
-        << body;
-    std::string closer =
-#ifdef WM_CLOSE
-        WM_CLOSE;
-#else
-        "false";
-#endif
-    int status = -1;
-    // xvfb-run -a can lose the race for a display number to another server
-    // starting at the same moment; one more try then.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        status = sh(dir, "WM_CLOSE='" + closer + "' timeout 90 xvfb-run -a -s '-screen 0 " + screen + "x24' sh drive.sh 2>drive_err.txt");
-        if (slurp((dir / "drive_err.txt").string()).find("xvfb-run: error") == std::string::npos) break;
-    }
-    return status;
-}
-
-int status_in(const fs::path& dir, const std::string& name) {
-    std::string s = slurp((dir / name).string());
-    return s.empty() ? -1 : std::atoi(s.c_str());
-}
-
 size_t count_of(const std::string& s, const std::string& what) {
     size_t n = 0;
     for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
@@ -157,24 +93,24 @@ size_t count_of(const std::string& s, const std::string& what) {
 
 
 TEST(Window, ExampleZoomsOutAndInUnderXvfb) {
-    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    if (!have_x_tools()) GTEST_SKIP() << "window tools not installed";
     fs::path dir = window_dir("zoom");
 
     std::ofstream(dir / "ref.txt") << "shot hs.png Z O shot h1.png I shot h0.png Esc F Q y\n";
     ASSERT_EQ(sh(dir, "./kwat --headless --script ref.txt EXAMPLE.KW2 >/dev/null 2>&1"), 0);
 
-    ASSERT_EQ(run_window(dir,
-                         "SDL_AUDIODRIVER=dummy start --scale 1 EXAMPLE.KW2\n"
-                         "sleep 2\n"  // the start-up banner stays for a second of real time
-                         "keys z o\n"
-                         "import -window \"$win\" w1.png\n"
-                         "keys i\n"
-                         "import -window \"$win\" w0.png\n"
-                         "keys Escape f q y\n"
-                         "ends status.txt\n"),
-              0)
-        << slurp((dir / "drive_err.txt").string());
-    EXPECT_EQ(status_in(dir, "status.txt"), 0);
+    ChildRun x = x_session(dir.string(),
+                           "SDL_AUDIODRIVER=dummy start KWAT ./kwat --scale 1 EXAMPLE.KW2\n"
+                           // once the start-up banner (a second of real time) is gone
+                           "shows ws.png hs.png\n"
+                           "keys z o\n"
+                           "shows w1.png h1.png\n"
+                           "keys i\n"
+                           "shows w0.png h0.png\n"
+                           "keys Escape f q y\n"
+                           "ends status.txt\n");
+    ASSERT_EQ(x.status, 0) << x.err;
+    EXPECT_EQ(x_status(dir.string(), "status.txt"), 0);
     EXPECT_EQ(differing_pixels(dir, "w1.png", "h1.png"), 0) << "zoomed out";
     EXPECT_EQ(differing_pixels(dir, "w0.png", "h0.png"), 0) << "zoomed back in";
     EXPECT_GT(differing_pixels(dir, "w1.png", "h0.png"), 1000) << "the two zoom levels differ";
@@ -201,28 +137,31 @@ TEST(Window, EveryCloseAsksAndBeepsWithoutASoundDeviceAreQuiet) {
 #ifndef WM_CLOSE
     GTEST_SKIP() << "no Xlib for closing the window";
 #endif
-    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    if (!have_x_tools()) GTEST_SKIP() << "window tools not installed";
     fs::path dir = window_dir("close");
-    std::ofstream(dir / "ref.txt") << "F Q shot quit.png Esc\n";
+    std::ofstream(dir / "ref.txt") << "shot start.png F Q shot quit.png Esc\n";
     sh(dir, "./kwat --headless --script ref.txt EXAMPLE.KW2 >/dev/null 2>&1");
 
     // A sound device that does not exist: the library below SDL then fails
     // to open one, as on a machine without sound.
-    ASSERT_EQ(run_window(dir,
-                         "SDL_AUDIODRIVER=alsa AUDIODEV=kw_no_such_device start --scale 1 EXAMPLE.KW2\n"
-                         "sleep 2\n"
-                         "close\n"                                // asks
-                         "import -window \"$win\" c1.png\n"
-                         "close\n"                                // cancels
-                         "close\n"                                // asks again
-                         "import -window \"$win\" c3.png\n"
-                         "keys Escape\n"
-                         "close\n"
-                         "keys y\n"
-                         "ends status.txt\n"),
-              0)
-        << slurp((dir / "drive_err.txt").string());
-    EXPECT_EQ(status_in(dir, "status.txt"), 0) << "the last close was not asked about";
+    ChildRun x = x_session(dir.string(),
+                           "SDL_AUDIODRIVER=alsa AUDIODEV=kw_no_such_device start KWAT ./kwat --scale 1 "
+                           "EXAMPLE.KW2\n"
+                           "shows ws.png start.png\n"
+                           "close\n"  // asks
+                           "shows c1.png quit.png\n"
+                           "close\n"  // cancels
+                           "changes c2.png c1.png\n"
+                           "close\n"  // asks again
+                           "shows c3.png quit.png\n"
+                           "keys Escape\n"
+                           "changes c4.png c3.png\n"
+                           "close\n"
+                           "shows c5.png quit.png\n"
+                           "keys y\n"
+                           "ends status.txt\n");
+    ASSERT_EQ(x.status, 0) << x.err;
+    EXPECT_EQ(x_status(dir.string(), "status.txt"), 0) << "the last close was not asked about";
     EXPECT_EQ(differing_pixels(dir, "c1.png", "quit.png"), 0) << "first close";
     EXPECT_EQ(differing_pixels(dir, "c3.png", "quit.png"), 0) << "third close";
     std::string err = slurp((dir / "err.txt").string());
@@ -233,23 +172,23 @@ TEST(Window, EveryCloseAsksAndBeepsWithoutASoundDeviceAreQuiet) {
 // Quick clicks (press and release delivered together, as a touchpad tap
 // or xdotool's click) open the main menu's list every time.
 TEST(Window, QuickClicksOpenTheMainList) {
-    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    if (!have_x_tools()) GTEST_SKIP() << "window tools not installed";
     fs::path dir = window_dir("click");
-    std::ofstream(dir / "ref.txt") << "Enter shot list.png Esc F Q y\n";
+    std::ofstream(dir / "ref.txt") << "shot start.png Enter shot list.png Esc F Q y\n";
     ASSERT_EQ(sh(dir, "./kwat --headless --script ref.txt EXAMPLE.KW2 >/dev/null 2>&1"), 0);
-    ASSERT_EQ(run_window(dir,
-                         "SDL_AUDIODRIVER=dummy start --scale 1 EXAMPLE.KW2\n"
-                         "sleep 2\n"
-                         "for n in 1 2 3 4; do\n"
-                         "  xdotool click 1; sleep 0.5\n"
-                         "  import -window \"$win\" click$n.png\n"
-                         "  keys Escape\n"
-                         "done\n"
-                         "keys f q y\n"
-                         "ends status.txt\n"),
-              0)
-        << slurp((dir / "drive_err.txt").string());
-    EXPECT_EQ(status_in(dir, "status.txt"), 0);
+    ChildRun x = x_session(dir.string(),
+                           "SDL_AUDIODRIVER=dummy start KWAT ./kwat --scale 1 EXAMPLE.KW2\n"
+                           "shows ws.png start.png\n"
+                           "for n in 1 2 3 4; do\n"
+                           "  xdotool click 1\n"
+                           "  shows click$n.png list.png\n"
+                           "  keys Escape\n"
+                           "  shows back$n.png start.png\n"
+                           "done\n"
+                           "keys f q y\n"
+                           "ends status.txt\n");
+    ASSERT_EQ(x.status, 0) << x.err;
+    EXPECT_EQ(x_status(dir.string(), "status.txt"), 0);
     for (int n = 1; n <= 4; ++n)
         EXPECT_EQ(differing_pixels(dir, "click" + std::to_string(n) + ".png", "list.png"), 0) << "click " << n;
 }
@@ -260,13 +199,13 @@ TEST(Window, QuickClicksOpenTheMainList) {
 // scale that fits, centred on black; the title tells how the mouse is
 // released and taken back.
 TEST(Window, SizeScaleAndTitle) {
-    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    if (!have_x_tools()) GTEST_SKIP() << "window tools not installed";
     fs::path dir = window_dir("size");
     std::ofstream(dir / "ref.txt") << "shot main.png F Q y\n";
     ASSERT_EQ(sh(dir, "./kwat --headless --script ref.txt EXAMPLE.KW2 >/dev/null 2>&1"), 0);
-    ASSERT_EQ(run_window(dir,
-                         "SDL_AUDIODRIVER=dummy start --scale 3 EXAMPLE.KW2\n"
-                         "sleep 2\n"
+    ChildRun x = x_session(dir.string(),
+                         "SDL_AUDIODRIVER=dummy start KWAT ./kwat --scale 3 EXAMPLE.KW2\n"
+                         "shows ws.png main.png\n"
                          "xdotool getwindowgeometry --shell \"$win\" >geometry.txt\n"
                          "xprop -id \"$win\" WM_NORMAL_HINTS >hints.txt\n"
                          "xdotool getwindowname \"$win\" >title1.txt\n"
@@ -275,13 +214,14 @@ TEST(Window, SizeScaleAndTitle) {
                          "  xdotool getwindowname \"$win\" >title2.txt\n"
                          "  grep -q click title2.txt && break; sleep 0.1\n"
                          "done\n"
-                         "xdotool windowmove \"$win\" 0 0 windowsize \"$win\" 1000 760; sleep 1\n"
-                         "import -window \"$win\" big.png\n"
+                         "xdotool windowmove \"$win\" 0 0 windowsize \"$win\" 1000 760\n"
+                         // the screen at scale 1, centred on black
+                         "convert -size 1000x760 xc:black main.png -geometry +180+140 -composite big_want.png\n"
+                         "shows big.png big_want.png\n"
                          "keys F12 f q y\n"
-                         "ends status.txt\n"),
-              0)
-        << slurp((dir / "drive_err.txt").string());
-    EXPECT_EQ(status_in(dir, "status.txt"), 0);
+                         "ends status.txt\n");
+    ASSERT_EQ(x.status, 0) << x.err;
+    EXPECT_EQ(x_status(dir.string(), "status.txt"), 0);
     std::string err = slurp((dir / "err.txt").string());
     EXPECT_NE(err.find("--scale 3 does not fit the screen"), std::string::npos) << err;
     std::string geometry = slurp((dir / "geometry.txt").string());
@@ -309,7 +249,7 @@ std::array<int, 4> geometry_of(const std::string& text) {
 // editors' windows nearly as tall as the screen: each lies wholly on it,
 // centred, after the switch from the start-up text screen to graphics.
 TEST(Window, TheWindowLiesOnTheDesktopCentred) {
-    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    if (!have_x_tools()) GTEST_SKIP() << "window tools not installed";
     struct Case {
         const char* program;
         int w, h;
@@ -317,16 +257,21 @@ TEST(Window, TheWindowLiesOnTheDesktopCentred) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         fs::path dir = window_dir(std::string("place_") + c.program, false, c.program);
-        ASSERT_EQ(run_window(dir,
-                             "SDL_AUDIODRIVER=dummy start EXAMPLE.KW2\n"
-                             "sleep 2\n"
-                             "xdotool getwindowgeometry --shell \"$win\" >geometry.txt\n"
-                             "keys f q y\n"
-                             "ends status.txt\n",
-                             c.program, "1280x1024"),
-                  0)
-            << slurp((dir / "drive_err.txt").string());
-        EXPECT_EQ(status_in(dir, "status.txt"), 0);
+        std::ofstream(dir / "ref.txt") << "shot hs.png F Q y\n";
+        sh(dir, std::string("./") + c.program + " --headless --script ref.txt EXAMPLE.KW2 >/dev/null 2>&1");
+        std::string title = c.program;
+        for (char& ch : title) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        ChildRun x = x_session(dir.string(),
+                               "SDL_AUDIODRIVER=dummy start " + title + " ./" + c.program + " EXAMPLE.KW2\n"
+                               // the sheet at scale 2, once the window has settled
+                               "convert hs.png -scale 200% hs2.png\n"
+                               "shows ws.png hs2.png\n"
+                               "xdotool getwindowgeometry --shell \"$win\" >geometry.txt\n"
+                               "keys f q y\n"
+                               "ends status.txt\n",
+                               100, "1280x1024");
+        ASSERT_EQ(x.status, 0) << x.err;
+        EXPECT_EQ(x_status(dir.string(), "status.txt"), 0);
         const std::string text = "\n" + slurp((dir / "geometry.txt").string());
         const std::array<int, 4> want{(1280 - c.w) / 2, (1024 - c.h) / 2, c.w, c.h};
         EXPECT_EQ(geometry_of(text), want) << text;
@@ -337,23 +282,21 @@ TEST(Window, TheWindowLiesOnTheDesktopCentred) {
 // kw98 in its window: 640 x 400, its own title, the picture of its headless
 // run in the PC-9801's eight colours.
 TEST(Window, Kw98ShowsItsScreenInEightColours) {
-    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    if (!have_x_tools()) GTEST_SKIP() << "window tools not installed";
     fs::path dir = window_dir("kw98", false, "kw98");
-    std::ofstream(dir / "ref.txt") << "Z O shot h1.png Esc F Q y\n";
+    std::ofstream(dir / "ref.txt") << "shot hs.png Z O shot h1.png Esc F Q y\n";
     ASSERT_EQ(sh(dir, "./kw98 --headless --script ref.txt EXAMPLE.KW2 >/dev/null 2>&1"), 0);
-    ASSERT_EQ(run_window(dir,
-                         "SDL_AUDIODRIVER=dummy start --scale 1 EXAMPLE.KW2\n"
-                         "sleep 2\n"
-                         "xdotool getwindowgeometry --shell \"$win\" >geometry.txt\n"
-                         "xdotool getwindowname \"$win\" >title.txt\n"
-                         "keys z o\n"
-                         "import -window \"$win\" w1.png\n"
-                         "keys Escape f q y\n"
-                         "ends status.txt\n",
-                         "kw98"),
-              0)
-        << slurp((dir / "drive_err.txt").string());
-    EXPECT_EQ(status_in(dir, "status.txt"), 0);
+    ChildRun x = x_session(dir.string(),
+                           "SDL_AUDIODRIVER=dummy start KW98 ./kw98 --scale 1 EXAMPLE.KW2\n"
+                           "shows ws.png hs.png\n"
+                           "xdotool getwindowgeometry --shell \"$win\" >geometry.txt\n"
+                           "xdotool getwindowname \"$win\" >title.txt\n"
+                           "keys z o\n"
+                           "shows w1.png h1.png\n"
+                           "keys Escape f q y\n"
+                           "ends status.txt\n");
+    ASSERT_EQ(x.status, 0) << x.err;
+    EXPECT_EQ(x_status(dir.string(), "status.txt"), 0);
     std::string geometry = slurp((dir / "geometry.txt").string());
     EXPECT_NE(geometry.find("WIDTH=640\nHEIGHT=400"), std::string::npos) << geometry;
     EXPECT_EQ(slurp((dir / "title.txt").string()), "KW98 - F12 releases the mouse\n");
@@ -365,23 +308,19 @@ TEST(Window, Kw98ShowsItsScreenInEightColours) {
 // on the text screen as DOS showed them (the window is black around the
 // text, never white), and take their answer from the window's keyboard.
 TEST(Window, ConsoleQuestionsShowInTheWindowAndTakeItsKeys) {
-    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    if (!have_x_tools()) GTEST_SKIP() << "window tools not installed";
     fs::path dir = window_dir("console", true);
     std::ofstream(dir / "ref.txt") << "shot h_question.png y shot h_sheet.png F Q y\n";
     ASSERT_EQ(sh(dir, "./kwat --headless --script ref.txt >/dev/null 2>&1"), 0);
-    ASSERT_EQ(run_window(dir,
-                         "SDL_AUDIODRIVER=dummy start --scale 1\n"
-                         "for i in $(seq 1 50); do grep -q Continue out.txt && break; sleep 0.1; done\n"
-                         "sleep 0.5\n"
-                         "import -window \"$win\" question.png\n"
-                         "keys y\n"
-                         "sleep 1.5\n"
-                         "import -window \"$win\" sheet.png\n"
-                         "keys f q y\n"
-                         "ends status.txt\n"),
-              0)
-        << slurp((dir / "drive_err.txt").string());
-    EXPECT_EQ(status_in(dir, "status.txt"), 0) << "the window's y did not answer the question";
+    ChildRun x = x_session(dir.string(),
+                           "SDL_AUDIODRIVER=dummy start KWAT ./kwat --scale 1\n"
+                           "shows question.png h_question.png\n"
+                           "keys y\n"
+                           "shows sheet.png h_sheet.png\n"
+                           "keys f q y\n"
+                           "ends status.txt\n");
+    ASSERT_EQ(x.status, 0) << x.err;
+    EXPECT_EQ(x_status(dir.string(), "status.txt"), 0) << "the window's y did not answer the question";
     EXPECT_EQ(differing_pixels(dir, "question.png", "h_question.png"), 0) << "the text screen";
     EXPECT_EQ(differing_pixels(dir, "sheet.png", "h_sheet.png"), 0) << "after the answer";
     EXPECT_NE(slurp((dir / "out.txt").string()).find("Continue? (y/n)"), std::string::npos)
@@ -394,31 +333,32 @@ TEST(Window, ConsoleQuestionsShowInTheWindowAndTakeItsKeys) {
 // unsaved, Ctrl+C ends with 128 + 2 and writes nothing. Both while the
 // editor waits in a loop for a key.
 TEST(Window, TerminationSignalsKeepUnsavedWork) {
-    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    if (!have_x_tools()) GTEST_SKIP() << "window tools not installed";
     fs::path dir = window_dir("signal");
     std::string example = slurp((dir / "EXAMPLE.KW2").string());
     ASSERT_GT(example.size(), 300u);
     std::ofstream(dir / "BROKEN.KW2", std::ios::binary) << example.substr(0, example.size() - 7);
-    std::ofstream(dir / "ref.txt") << "Enter shot partial.png F Q y y\n";
+    std::ofstream(dir / "ref.txt") << "shot h_error.png Enter shot partial.png F Q y y\n";
     sh(dir, "./kwat --headless --script ref.txt BROKEN.KW2 >/dev/null 2>&1");
+    std::ofstream(dir / "start.txt") << "shot h_start.png F Q y\n";
+    sh(dir, "./kwat --headless --script start.txt EXAMPLE.KW2 >/dev/null 2>&1");
 
-    ASSERT_EQ(run_window(dir,
-                         "SDL_AUDIODRIVER=dummy start --scale 1 BROKEN.KW2\n"
-                         "sleep 3\n"  // "Read error" waits for a key
-                         "kill -TERM $pid\n"
-                         "ends term.txt\n"
-                         "cp err.txt term_err.txt\n"
-                         "SDL_AUDIODRIVER=dummy start --scale 1 EXAMPLE.KW2\n"
-                         "sleep 2\n"
-                         "kill -INT $pid\n"
-                         "ends int.txt\n"),
-              0)
-        << slurp((dir / "drive_err.txt").string());
-    EXPECT_EQ(status_in(dir, "term.txt"), 128 + 15);
+    ChildRun x = x_session(dir.string(),
+                           "SDL_AUDIODRIVER=dummy start KWAT ./kwat --scale 1 BROKEN.KW2\n"
+                           "shows w_error.png h_error.png\n"  // "Read error" waits for a key
+                           "kill -TERM $pid\n"
+                           "ends term.txt\n"
+                           "cp err.txt term_err.txt\n"
+                           "SDL_AUDIODRIVER=dummy start KWAT ./kwat --scale 1 EXAMPLE.KW2\n"
+                           "shows w_start.png h_start.png\n"
+                           "kill -INT $pid\n"
+                           "ends int.txt\n");
+    ASSERT_EQ(x.status, 0) << x.err;
+    EXPECT_EQ(x_status(dir.string(), "term.txt"), 128 + 15);
     EXPECT_NE(slurp((dir / "term_err.txt").string()).find("\"NONAME.$KW\""), std::string::npos)
         << slurp((dir / "term_err.txt").string());
     ASSERT_TRUE(fs::exists(dir / "NONAME.$KW"));
-    EXPECT_EQ(status_in(dir, "int.txt"), 128 + 2);
+    EXPECT_EQ(x_status(dir.string(), "int.txt"), 128 + 2);
     EXPECT_FALSE(fs::exists(dir / "EXAMPLE.$KW")) << "nothing was unsaved";
 
     // The recovery file holds what was on the sheet.
@@ -442,35 +382,43 @@ namespace {
 // so NONAME.$KW). Ended server: a reopened recovery file, which counts as
 // unsaved, written back to where it came from.
 TEST(Window, LosingTheDisplayKeepsUnsavedWork) {
-    if (!have_window_tools()) GTEST_SKIP() << "window tools not installed";
+    if (!have_x_tools()) GTEST_SKIP() << "window tools not installed";
     fs::path dir = window_dir("display_lost");
     const std::string example = slurp((dir / "EXAMPLE.KW2").string());
     ASSERT_GT(example.size(), 300u);
     std::ofstream(dir / "BROKEN.KW2", std::ios::binary) << example.substr(0, example.size() - 7);
+    // What the window must show before the display goes: the read error,
+    // and the reopened recovery file (written again after its headless run).
+    std::ofstream(dir / "ref.txt") << "shot h_error.png Enter F Q y y\n";
+    sh(dir, "./kwat --headless --script ref.txt BROKEN.KW2 >/dev/null 2>&1");
     std::ofstream(dir / "MOUSE.$KW", std::ios::binary) << example;
+    std::ofstream(dir / "ref.txt") << "shot h_mouse.png F Q n y\n";
+    sh(dir, "./kwat --headless --script ref.txt 'MOUSE.$KW' >/dev/null 2>&1");
+    std::ofstream(dir / "MOUSE.$KW", std::ios::binary) << example;
+    fs::remove(dir / "NONAME.$KW");
 
-    const int script = run_window(dir,
-                         "SDL_AUDIODRIVER=dummy start --scale 1 BROKEN.KW2\n"
-                         "sleep 3\n"  // "Read error" waits for a key
-                         "xdotool windowkill \"$win\"\n"
-                         "ends killed.txt\n"
-                         "cp err.txt killed_err.txt\n"
-                         "rm -f MOUSE.KW2\n"
-                         "SDL_AUDIODRIVER=dummy start --scale 1 'MOUSE.$KW'\n"
-                         "sleep 2\n"
-                         "rm 'MOUSE.$KW'\n"
-                         // The server of this run, by the number its lock file holds.
-                         "kill $(cat /tmp/.X${DISPLAY#:}-lock)\n"
-                         "ends ended.txt\n");
+    ChildRun x = x_session(dir.string(),
+                           "SDL_AUDIODRIVER=dummy start KWAT ./kwat --scale 1 BROKEN.KW2\n"
+                           "shows w_error.png h_error.png\n"  // "Read error" waits for a key
+                           "xdotool windowkill \"$win\"\n"
+                           "ends killed.txt\n"
+                           "cp err.txt killed_err.txt\n"
+                           "rm -f MOUSE.KW2\n"
+                           "SDL_AUDIODRIVER=dummy start KWAT ./kwat --scale 1 'MOUSE.$KW'\n"
+                           "shows w_mouse.png h_mouse.png\n"
+                           "rm 'MOUSE.$KW'\n"
+                           // The server of this run, by the number its lock file holds.
+                           "kill $(cat /tmp/.X${DISPLAY#:}-lock)\n"
+                           "ends ended.txt\n");
     // xvfb-run says 1 when the server it started had ended before it.
-    ASSERT_TRUE(script == 0 || script == 1) << script << slurp((dir / "drive_err.txt").string());
-    EXPECT_EQ(status_in(dir, "killed.txt"), 1);
+    ASSERT_TRUE(x.status == 0 || x.status == 1) << x.status << x.err;
+    EXPECT_EQ(x_status(dir.string(), "killed.txt"), 1);
     const std::string killed = slurp((dir / "killed_err.txt").string());
     EXPECT_NE(killed.find("X connection to"), std::string::npos) << killed;
     EXPECT_NE(killed.find("Unsaved data written to \"NONAME.$KW\".\n"), std::string::npos) << killed;
     EXPECT_TRUE(fs::exists(dir / "NONAME.$KW"));
 
-    EXPECT_EQ(status_in(dir, "ended.txt"), 1);
+    EXPECT_EQ(x_status(dir.string(), "ended.txt"), 1);
     const std::string ended = slurp((dir / "err.txt").string());
     EXPECT_NE(ended.find("Unsaved data written to \"MOUSE.$KW\".\n"), std::string::npos) << ended;
     EXPECT_EQ(slurp((dir / "MOUSE.$KW").string()), example);

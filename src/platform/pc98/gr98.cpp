@@ -77,6 +77,7 @@ void gr_close() {
 }
 
 void gr_colour_programme(uint8_t colour, uint16_t rop) {
+    if (gr_canvas) return gr_canvas_programme(colour, rop);
     prog_colour = colour & 0x07;
     prog_xor = rop != ROP_SET;
 }
@@ -84,20 +85,25 @@ void gr_colour_programme(uint8_t colour, uint16_t rop) {
 // Set: the dots take the colour in every plane (ORed in where the colour
 // has the plane's bit, cleared where it has not). Exclusive-or: only the
 // planes of the colour are inverted under the mask.
-void gr_put_mask(uint16_t offset, uint8_t mask) {
+void gr_put_mask(uint32_t offset, uint8_t mask) {
+    if (gr_canvas) return gr_canvas_put_mask(offset, mask);
+    const uint16_t at = static_cast<uint16_t>(offset);
     for (std::size_t p = 0; p < PLANES.size(); ++p) {
         bool bit = prog_colour & (1u << p);
         uint16_t seg = PLANES[p];
         if (prog_xor) {
-            if (bit) gv_write(seg, offset, static_cast<uint8_t>(gv_read(seg, offset) ^ mask));
+            if (bit) gv_write(seg, at, static_cast<uint8_t>(gv_read(seg, at) ^ mask));
         } else {
-            uint8_t old = gv_read(seg, offset);
-            gv_write(seg, offset, static_cast<uint8_t>(bit ? old | mask : old & ~mask));
+            uint8_t old = gv_read(seg, at);
+            gv_write(seg, at, static_cast<uint8_t>(bit ? old | mask : old & ~mask));
         }
     }
 }
 
-void gr_clear_screen() { clear_planes(); }
+void gr_clear_screen() {
+    if (gr_canvas) return gr_canvas_clear();
+    clear_planes();
+}
 
 const int gr_saved_planes = 3;
 

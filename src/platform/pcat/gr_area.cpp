@@ -17,6 +17,7 @@ inline void seq_map_mask(uint8_t planes) {
 const int gr_saved_planes = 4;
 
 void gr_clear_screen() {
+    if (gr_canvas) return gr_canvas_clear();
     gr_colour_programme(0, ROP_SET);
     gr_put_mask(0, 0xFF);
     gr_gc(5, 1);   // write mode 1: each write stores the latches

@@ -31,7 +31,7 @@ void gr_open() {
 }
 
 void gr_close() {
-    gr_clear_screen();
+    // The mode set clears the planes.
     font_close();
     vga_bios_set_mode(gr_saved_mode);
 }
@@ -39,6 +39,7 @@ void gr_close() {
 // Write mode 3 with set/reset: each byte written is the mask of pixels that
 // receive the colour through the raster operation.
 void gr_colour_programme(uint8_t colour, uint16_t rop) {
+    if (gr_canvas) return gr_canvas_programme(colour, rop);
     gr_gc(5, 3);                                   // Mode: write mode 3, read mode 0
     gr_gc(1, 0x0F);                                // Enable Set/Reset: all planes
     gr_gc(0, colour & 0x0F);                       // Set/Reset: the colour
@@ -48,9 +49,10 @@ void gr_colour_programme(uint8_t colour, uint16_t rop) {
 
 // The read loads the latches with the old pixels, which the unmasked bits
 // and the exclusive-or need.
-void gr_put_mask(uint16_t offset, uint8_t mask) {
-    (void)vga_read(offset);
-    vga_write(offset, mask);
+void gr_put_mask(uint32_t offset, uint8_t mask) {
+    if (gr_canvas) return gr_canvas_put_mask(offset, mask);
+    (void)vga_read(static_cast<uint16_t>(offset));
+    vga_write(static_cast<uint16_t>(offset), mask);
 }
 
 // The PC/AT's text console is not on the graphics screen, so double-byte

@@ -37,6 +37,7 @@ int kwp_write_png(const KwpPage& page, const std::string& path) {
     if (page.width <= 0 || page.height <= 0) return -1;
     SafeFile out;
     if (out.open(path) != 0) return -1;
+    // Index 1 is ink, as a 1 in the page's rows.
     static constexpr PngRgb PAPER_INK[2] = {{{255, 255, 255}}, {{0, 0, 0}}};
     PngOut* png = png_out_begin(out.f, page.width, page.height, 1, PAPER_INK, 2);
     if (!png) return -1;
