@@ -9,7 +9,7 @@ set -e
 RUN_PKGS="cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev unifont"
 TEST_PKGS="$RUN_PKGS libpng-dev clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
 xvfb xauth xdotool x11-utils imagemagick libx11-dev python3 \
-poppler-utils man-db groff-base ngspice chromium librsvg2-bin"
+poppler-utils man-db groff-base ngspice chromium librsvg2-bin kicad"
 case "${1:-test}" in
   run) PKGS=$RUN_PKGS ;;
   test) PKGS=$TEST_PKGS ;;

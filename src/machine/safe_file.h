@@ -7,8 +7,8 @@
 // every file the editor writes goes through it: the data file (Save,
 // eXport, the recovery file), the pin-information file, the bit image and
 // the picture exports, and so does every file the tools write: lbmaker's
-// library, kwnet's netlist and kwprint's pages. Tests make safe_put fail part way through the writer
-// hook below.
+// library, kwnet's netlist, kw2kicad's schematic and kwprint's pages.
+// Tests make safe_put fail part way through the writer hook below.
 #pragma once
 
 #include <cstddef>

@@ -46,6 +46,7 @@ constexpr Layer LAYERS[] = {
     {"edit", 12, ""},
     {"config", 13, ""},
     {"tools/kwnet", 14, ""},
+    {"tools/kw2kicad", 14, ""},
     {"app", 14, ""},
     {"host", 15, ""},
 };

@@ -15,93 +15,14 @@
 #include "base/records.h"
 #include "files/datafile_format.h"
 #include "tools/kwnet/netlist.h"
+#include "drawing_fixture.h"
 #include "tools/kwnet/netlist_out.h"
 #include "tools_util.h"
 
 namespace {
 
+using namespace drawing_fixture;
 using tools_test::TempDir;
-
-// Pin ends of the test parts, unturned, with the body's bottom-right corner
-// at (x, y) and every pin 10 dots outside the body:
-//   R    2 x 2 units, pin 1 left (x-30, y-10), pin 2 right (x+10, y-10)
-//   Q    3 x 3 units, pin 1 on the left, 10 dots below the top (x-40, y-20)
-//   VCC  power symbol, hidden pin 1 below (x-10, y+10)
-//   GATE two devices: pins 1 / 4 left (x-40, y-10), 2 / 5 right
-//        (x+10, y-10), hidden pin 14 on top of both (x-20, y-30)
-//   BGA  one pin A12 left (x-30, y-10)
-const char* const LIBRARY_SOURCE = R"(#DEF R
-2 2 1
-REF R
-L1 1 -
-R1 2 -
-#DEFEND
-#DEF Q
-3 3 1
-REF Q
-L1 1 -
-#DEFEND
-#DEF VCC
-2 1 1
-REF -
-B1 -1 -
-#DEFEND
-#DEF GATE
-3 2 2
-L1 1 4 -
-R1 2 5 N
-T1 -14 -14 -
-#DEFEND
-#DEF BGA
-2 2 1
-L1 A12 -
-#DEFEND
-)";
-
-using Record = Bytes;
-
-Record wire(int x1, int y1, int x2, int y2) { return rec_line(OBJ_WIRE, 0, x1, y1, x2, y2); }
-Record bus(int x1, int y1, int x2, int y2) { return rec_line(OBJ_BUS, 0, x1, y1, x2, y2); }
-Record junction(int x, int y) { return rec_point(OBJ_JUNCTION, 0, x, y); }
-Record entry(int x, int y, uint8_t kind) { return rec_point(OBJ_ENTRY, kind, x, y); }
-Record label(int x, int y, const std::string& s) { return rec_text(OBJ_LABEL, 0, x, y, s); }
-Record tag(int x, int y, const std::string& s) { return rec_text(OBJ_TAG, 0, x, y, s); }
-
-// A part as the data file holds it: its name in place of the rectangles.
-Record part(const std::string& name, int x, int y, const std::string& ref, const std::string& value = "V",
-            int orient = 0, int device = 0) {
-    return rec_part_file(x, y, name, value, ref, uint8_t(device), uint8_t(orient));
-}
-
-// The drawing's bytes through the data file's writer.
-std::string drawing(const std::vector<Record>& records) {
-    uint8_t header[DATAFILE_HEADER_SIZE];
-    datafile_encode_header(2, header);
-    std::string bytes(reinterpret_cast<char*>(header), sizeof header);
-    for (const Record& r : records) {
-        uint8_t out[DATAFILE_MAX_RECORD];
-        const char* name = r[REC_TYPE] == OBJ_PART ? reinterpret_cast<const char*>(&r[PART_FILE_NAME]) : nullptr;
-        uint16_t n = datafile_encode_record(r.data(), nullptr, name, out);
-        EXPECT_GT(n, 0);
-        bytes.append(reinterpret_cast<char*>(out), n);
-    }
-    return bytes;
-}
-
-// A scratch directory with KW.CFG naming the test library.
-struct Sheet {
-    TempDir dir;
-    Sheet() {
-        auto lib = tools_test::compile(LIBRARY_SOURCE);
-        EXPECT_EQ(lib.code, 0) << lib.listing;
-        dir.write("PARTS.LIB", std::string(lib.lib.begin(), lib.lib.end()));
-        dir.write("KW.CFG", "lib parts ; the test parts\n");
-    }
-    tools_test::RunResult net(const std::vector<Record>& records, const std::string& args = "") {
-        dir.write("T.KW2", drawing(records));
-        return tools_test::run_tool("kwnet", "T " + args, dir);
-    }
-};
 
 struct Case {
     const char* what;
@@ -264,11 +185,15 @@ TEST(Kwnet, KicadNetlistIsBalancedAndCarriesWhatTheImporterReads) {
     EXPECT_EQ(depth, 0);
     EXPECT_EQ(least, 0);
     EXPECT_FALSE(in_string);
-    EXPECT_EQ(k.rfind("(export (version D)", 0), 0u) << k;
+    EXPECT_EQ(k.rfind("(export (version \"E\")", 0), 0u) << k;
+    // The label's net is named on the sheet, as KiCad names it; the pins
+    // left open are nets of their own.
     for (const char* field : {"(design", "(source \"T.KW2\")", "(components", "(comp (ref \"R1\")",
-                              "(value \"10K\")", "(value \"4\\\"7\")", "(libsource (lib \"PARTS\") (part \"R\"))",
-                              "(nets", "(net (code 1) (name \"MID\")",
-                              "(node (ref \"R1\") (pin \"2\"))", "(node (ref \"R2\") (pin \"1\"))"})
+                              "(value \"10K\")", "(value \"4\\\"7\")", "(libsource (lib \"PARTS\") (part \"R\")",
+                              "(nets", "(net (code \"1\") (name \"/MID\")",
+                              "(node (ref \"R1\") (pin \"2\") (pintype \"passive\"))",
+                              "(node (ref \"R2\") (pin \"1\") (pintype \"passive\"))",
+                              "(name \"unconnected-(R1-Pad1)\")", "(name \"unconnected-(R2-Pad2)\")"})
         EXPECT_NE(k.find(field), std::string::npos) << field << "\n" << k;
 }
 
@@ -363,7 +288,7 @@ TEST(Kwnet, SpiceElementsNodesAndNames) {
         p.value = value;
         p.name = "PART";
         for (const Pin& q : pins) {
-            p.pins.push_back({ref, q.number, q.name, q.hidden});
+            p.pins.push_back({ref, q.number, q.name, q.hidden, ""});
             p.pin_nets.push_back(q.net);
         }
         return p;

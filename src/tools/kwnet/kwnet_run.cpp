@@ -2,11 +2,9 @@
 #include "tools/kwnet/kwnet.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "base/records.h"
 #include "base/settings.h"
 #include "config/config_file.h"
 #include "files/datafile_format.h"
@@ -35,50 +33,21 @@ std::size_t read_file(void* ctx, uint8_t* dest, std::size_t n) {
 // the loader's lines go to the standard error. A library that cannot be
 // loaded ends the reading as it ends the editor's start-up.
 int load_configured_libraries(const char* argv0) {
-    std::string dir;
-    DosFile f(config_open(argv0, nullptr, &dir));
-    if (!f) {
-        say("Can not open \"KW.CFG\".");
-        return 0;
-    }
-    char piece[CFG_PIECE + 1];
-    bool last = false;
-    while (config_next_piece(f.get(), piece, &last)) {
-        ConfigWords words;
-        config_split_line(piece, words);
-        if (words.count >= 2 && std::strcmp(words.w[0], "LIB") == 0) {
-            std::string path = config_lib_path(words.w[1], dir);
-            if (library_load(path.c_str(), 0) < 0) {
-                say("Error. KW.CFG");
-                return -1;
-            }
-        }
-        if (last) break;
-    }
-    return 0;
+    bool found = false;
+    const int result = config_load_libraries(argv0, &found, nullptr);
+    if (!found) say("Can not open \"KW.CFG\".");
+    if (result != 0) say("Error. KW.CFG");
+    return result;
+}
+
+void not_found(void* messages, const char* name) {
+    std::fprintf(static_cast<std::FILE*>(messages), "Not found \"%s\".\n", name);
 }
 
 }  // namespace
 
 int kwnet_load_records(DataSource source, std::FILE* messages) {
-    store_clear();
-    DataFileReader reader{source};
-    DataRecord got;
-    int result = 0;
-    for (;;) {
-        int kind = datafile_read_next(reader, got);
-        if (kind == DATAFILE_END) return result;
-        if (kind < 0) return kind;
-        if (kind == DATAFILE_HEADER_RECORD) {
-            if (got.first_header && !got.known_version) result = RESULT_MALFORMED;
-            continue;
-        }
-        if (rec_type(got.rec) == OBJ_PART && !datafile_find_part(got)) {
-            if (messages) std::fprintf(messages, "Not found \"%s\".\n", got.part_name);
-            continue;
-        }
-        if (!store_append(got.rec)) return RESULT_STORE_REFUSED;
-    }
+    return datafile_load_store(source, messages ? not_found : nullptr, messages);
 }
 
 int kwnet_read_drawing(const char* name) {
