@@ -26,6 +26,14 @@ int safe_put(std::FILE* f, const void* data, std::size_t n) {
     return done == n ? 0 : RESULT_WRITE_FAILED;
 }
 
+int safe_write_file(const std::string& path, const void* data, std::size_t n) {
+    SafeFile out;
+    if (out.open(path) != 0) return RESULT_CANNOT_OPEN;
+    if (safe_put(out.f, data, n) != 0) return RESULT_WRITE_FAILED;
+    if (out.finish() != 0 || out.commit() != 0) return RESULT_WRITE_FAILED;
+    return 0;
+}
+
 std::string safe_follow_links(const std::string& name) {
     std::string p = dos_resolve(name);
     constexpr int MAX_LINKS = 40;  // as the kernel allows in one lookup

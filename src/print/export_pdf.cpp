@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "machine/result_codes.h"
+#include "machine/safe_file.h"
 #include "print/export.h"
 #include "print/vector_figures.h"
 
@@ -466,5 +467,5 @@ int export_pdf(const char* path, bool mono, const std::array<PngRgb, 16>& palett
     bool no_memory = false;
     const std::string bytes = w.finish(no_memory);
     if (no_memory) return RESULT_NO_MEMORY;
-    return vector_export::write_file(path, bytes);
+    return safe_write_file(path, bytes.data(), bytes.size());
 }
