@@ -12,11 +12,25 @@
 #include "machine/dosfs.h"
 #include "machine/result_codes.h"
 
+namespace {
+void (*commit_hook)(const std::string&) = nullptr;
+}
+
+void safe_file_on_commit(void (*fn)(const std::string&)) { commit_hook = fn; }
+
 int safe_put(std::FILE* f, const void* data, std::size_t n) {
     std::size_t room = n;
     if (dos_fault_write(n, room)) return RESULT_WRITE_FAILED;
     const std::size_t done = std::fwrite(data, 1, room, f);
     return done == n ? 0 : RESULT_WRITE_FAILED;
+}
+
+int safe_write_file(const std::string& path, const void* data, std::size_t n) {
+    SafeFile out;
+    if (out.open(path) != 0) return RESULT_CANNOT_OPEN;
+    if (safe_put(out.f, data, n) != 0) return RESULT_WRITE_FAILED;
+    if (out.finish() != 0 || out.commit() != 0) return RESULT_WRITE_FAILED;
+    return 0;
 }
 
 std::string safe_follow_links(const std::string& name) {
@@ -146,5 +160,6 @@ int SafeFile::commit() {
         ::fsync(fd);
         ::close(fd);
     }
+    if (commit_hook) commit_hook(dos_resolve(target));
     return 0;
 }

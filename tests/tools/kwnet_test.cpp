@@ -209,6 +209,23 @@ TEST(Kwnet, CommandLineAndFileErrors) {
     EXPECT_EQ(unwritable.status, 255);
     EXPECT_NE(unwritable.err.find("File \"NO/SUCH/DIR.NET\" open error."), std::string::npos) << unwritable.err;
 
+    // A netlist the disk has no room for leaves the older one as it was,
+    // and nothing beside it. The resistors touch end to end, so that only
+    // two warnings take room on the disk.
+    std::vector<Record> parts;
+    for (int i = 0; i < 10; ++i) parts.push_back(part("R", 100 + 40 * i, 100, "R" + std::to_string(i + 1)));
+    sheet.dir.write("T.KW2", drawing(parts));
+    sheet.dir.write("T.NET", "old netlist");
+    const auto before = sheet.dir.names();
+    auto full = tools_test::run_tool_on_full_disk("kwnet", "T -f kicad -o T.NET", sheet.dir);
+    EXPECT_EQ(full.status, 255);
+    EXPECT_NE(full.err.find("File write error."), std::string::npos) << full.err;
+    const std::vector<uint8_t> kept = sheet.dir.read("T.NET");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "old netlist");
+    EXPECT_EQ(sheet.dir.names(), before);
+    EXPECT_EQ(tools_test::run_tool("kwnet", "T -f kicad -o T.NET", sheet.dir).status, 0);
+    EXPECT_GT(sheet.dir.read("T.NET").size(), 512u);
+
     auto missing = tools_test::run_tool("kwnet", "NONE", sheet.dir);
     EXPECT_EQ(missing.status, 255);
     EXPECT_NE(missing.err.find("Can not open \"NONE.KW2\"."), std::string::npos) << missing.err;
@@ -338,7 +355,7 @@ TEST(Kwnet, SpiceElementsNodesAndNames) {
 // diode and the transistor. Body bottom-right corners and pin ends:
 //   R  (4 x 2)      pin 1 (x-50, y-10), pin 2 (x+10, y-10)
 //   D  (4 x 2)      A (x-50, y-10), K (x+10, y-10)
-//   2SC1815 (3 x 4) B (x-40, y-20), C (x-10, y-50), E (x-10, y+10)
+//   2SC1815 (4 x 6) B (x-50, y-30), C (x-10, y-70), E (x-10, y+10)
 //   +5V, GND        (x-10, y+10), (x-10, y-20)
 // R1-R2 divide +5V at MID; R3 feeds D1 at DA; R4 biases Q1's base, R5 is
 // its collector load.
@@ -360,11 +377,11 @@ TEST(Kwnet, SpiceNetlistOfTheStarterPartsSimulates) {
                        label(230, 190, "DA"), supply(160, 160), wire(150, 170, 150, 190), ground(320, 230),
                        wire(310, 190, 310, 210),
 
-                       part("R", 200, 310, "R4", "430K"), part("2SC1815", 300, 320, "Q1", "2SC1815"),
+                       part("R", 200, 310, "R4", "430K"), part("2SC1815", 310, 330, "Q1", "2SC1815"),
                        wire(210, 300, 260, 300), label(230, 300, "BASE"), supply(160, 270), wire(150, 280, 150, 300),
-                       part("R", 400, 260, "R5", "1K"), wire(290, 270, 290, 250), wire(290, 250, 350, 250),
-                       label(320, 250, "COLL"), supply(420, 220), wire(410, 230, 410, 250), ground(300, 360),
-                       wire(290, 330, 290, 340)}));
+                       part("R", 400, 260, "R5", "1K"), wire(300, 260, 300, 250), wire(300, 250, 350, 250),
+                       label(320, 250, "COLL"), supply(420, 220), wire(410, 230, 410, 250), ground(310, 370),
+                       wire(300, 340, 300, 350)}));
     auto r = tools_test::run_tool("kwnet", "T -f spice -o T.CIR", dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;

@@ -68,17 +68,10 @@ int read_drawing(const std::string& path, int* sheet) {
 // Writes text to path through a temporary file: the target is replaced only
 // when every byte was written, and nothing is left on a failure.
 int write_output(const std::string& path, const std::string& text) {
-    SafeFile out;
-    if (out.open(path) != 0) {
-        say("File \"" + path + "\" open error.");
-        return RESULT_CANNOT_OPEN;
-    }
-    if (safe_put(out.f, text.data(), text.size()) != 0 || out.finish() != 0 || out.commit() != 0) {
-        out.discard();
-        say("File write error.");
-        return RESULT_WRITE_FAILED;
-    }
-    return 0;
+    const int r = safe_write_file(path, text.data(), text.size());
+    if (r == RESULT_CANNOT_OPEN) say("File \"" + path + "\" open error.");
+    else if (r != 0) say("File write error.");
+    return r;
 }
 
 // The drawing's name without directory and extension, for the title.

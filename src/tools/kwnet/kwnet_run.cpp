@@ -11,6 +11,7 @@
 #include "library/library.h"
 #include "machine/console.h"
 #include "machine/dosfs.h"
+#include "machine/safe_file.h"
 #include "model/store.h"
 #include "tools/kwnet/netlist.h"
 #include "tools/kwnet/netlist_out.h"
@@ -113,22 +114,21 @@ int kwnet_main(int argc, char** argv) {
     const std::string text = f == "kicad" ? net_format_kicad(net, source)
                              : f == "spice" ? net_format_spice(net, source)
                                             : net_format_generic(net);
-    std::FILE* out = stdout;
-    DosFile file;
     if (out_path) {
-        file.reset(std::fopen(out_path, "wb"));
-        if (!file) {
+        // The file a netlist replaces stays as it was if this one cannot be
+        // written whole.
+        const int r = safe_write_file(out_path, text.data(), text.size());
+        if (r == RESULT_CANNOT_OPEN) {
             say(std::string("File \"") + out_path + "\" open error.");
             return KWNET_FILE_ERROR;
         }
-        out = file.get();
-        std::setvbuf(out, nullptr, _IOFBF, 1 << 16);
+        if (r != 0) {
+            say("File write error.");
+            return KWNET_FILE_ERROR;
+        }
+        return KWNET_OK;
     }
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
-        say("File write error.");
-        return KWNET_FILE_ERROR;
-    }
-    if (file && std::fclose(file.release()) != 0) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
         say("File write error.");
         return KWNET_FILE_ERROR;
     }
