@@ -1,13 +1,13 @@
 #!/bin/sh
 # Installs the Debian packages a build needs, when missing. The argument
 # names the set:
-#   run   building and running the programs (compiler, CMake, SDL2, zlib,
-#         the 16-dot font)
+#   run   building and running the programs (compiler, CMake, SDL2, libpng,
+#         zlib, the 16-dot font)
 #   test  everything: the above, and what the tests, benchmarks and fuzz
 #         targets need (the default)
 set -e
-RUN_PKGS="cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev unifont"
-TEST_PKGS="$RUN_PKGS libpng-dev clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
+RUN_PKGS="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev unifont"
+TEST_PKGS="$RUN_PKGS clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
 xvfb xauth xdotool x11-utils imagemagick libx11-dev python3 \
 poppler-utils man-db groff-base ngspice chromium librsvg2-bin"
 case "${1:-test}" in
