@@ -64,10 +64,19 @@ PngOut* png_out_begin(std::FILE* f, int width, int height, int bit_depth, const 
     png_set_PLTE(p->png, p->info, pal, colours);
     // Rows go in unfiltered and every match is a run of the byte before
     // (distance 1): that packs a drawing nearly as tightly as the default
-    // search, in a fraction of its time, and the level does not change it.
+    // search in a fraction of its time. Filtering each row against the one
+    // above would make a printed sheet a tenth smaller or more, but an
+    // empty one a third slower to write.
     png_set_filter(p->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(p->png, 1);
     png_set_compression_strategy(p->png, Z_RLE);
+    // The memory level sizes both the hash table, which zlib slides with
+    // its window every 32 KB although runs never look at it, and the
+    // symbols of a block, each of which builds its codes anew. A screen's
+    // picture is almost all long runs, so its time goes to the slides: a
+    // smaller table. A printed sheet has many single bytes where text and
+    // lines cross its rows, so longer blocks pay: zlib's usual level.
+    png_set_compression_mem_level(p->png, bit_depth == 1 ? 8 : 6);
     png_write_info(p->png, p->info);
     return p;
 }
