@@ -63,10 +63,11 @@ PngOut* png_out_begin(std::FILE* f, int width, int height, int bit_depth, const 
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(p->png, p->info, pal, colours);
     // Rows go in unfiltered and every match is a run of the byte before
-    // (distance 1): that packs a drawing nearly as tightly as the default
-    // search in a fraction of its time. Filtering each row against the one
-    // above would make a printed sheet a tenth smaller or more, but an
-    // empty one a third slower to write.
+    // (distance 1), which trades size for time: zlib's default search
+    // makes a drawing's file a quarter to a half smaller but takes five
+    // times as long. The level then changes only the stream's header.
+    // Filtering each row against the one above would make a printed sheet
+    // a tenth smaller or more, but an empty one a third slower to write.
     png_set_filter(p->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(p->png, 1);
     png_set_compression_strategy(p->png, Z_RLE);
