@@ -6,7 +6,7 @@
 set(_bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 
 install(TARGETS kwat lbmaker lbdump kwprint RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(_t kw98 kwnet)
+foreach(_t kw98 kwnet kw2kicad)
   if(TARGET ${_t})
     install(TARGETS ${_t} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -56,7 +56,8 @@ set(KW_PACKAGE_PROGRAMS
     "kw98, the same editor on a PC-9801"
     "lbmaker and lbdump, which compile part libraries from their source text and turn them back into it"
     "kwprint, a virtual 24-pin printer that turns the editor's printer output into pictures"
-    "kwnet, which writes the netlist of a drawing")
+    "kwnet, which writes the netlist of a drawing"
+    "kw2kicad, which converts drawings and part libraries to KiCad 6 schematics and symbol libraries")
 list(JOIN KW_PACKAGE_PROGRAMS "; " _programs)
 set(CPACK_PACKAGE_NAME kw)
 set(CPACK_PACKAGE_VENDOR "KW")

@@ -3,17 +3,22 @@
 # names the set:
 #   run   building and running the programs (compiler, CMake, SDL2, libpng,
 #         zlib, the 16-dot font)
+#   web   the above, and Debian's emscripten (with the node-acorn it runs)
+#         for the web page (scripts/web.sh)
 #   test  everything: the above, and what the tests, benchmarks and fuzz
-#         targets need (the default)
+#         targets need (the default), including the browser the web page's
+#         tests drive
 set -e
 RUN_PKGS="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev unifont"
-TEST_PKGS="$RUN_PKGS clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
+WEB_PKGS="$RUN_PKGS emscripten node-acorn"
+TEST_PKGS="$WEB_PKGS clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
 xvfb xauth xdotool x11-utils imagemagick libx11-dev python3 \
-poppler-utils man-db groff-base ngspice chromium librsvg2-bin"
+poppler-utils man-db groff-base ngspice chromium librsvg2-bin kicad"
 case "${1:-test}" in
   run) PKGS=$RUN_PKGS ;;
+  web) PKGS=$WEB_PKGS ;;
   test) PKGS=$TEST_PKGS ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|web|test]" >&2; exit 2 ;;
 esac
 missing=""
 for p in $PKGS; do

@@ -110,3 +110,27 @@ std::string config_lib_option_name(const char* arg) {
     if (parts.ext == ".LIB") name.resize(name.size() - parts.ext.size());
     return name;
 }
+
+int config_load_libraries(const char* argv0, bool* found, std::string* failed, int* sheet) {
+    std::string dir;
+    DosFile f(config_open(argv0, nullptr, &dir));
+    *found = f != nullptr;
+    if (!f) return 0;
+    char piece[CFG_PIECE + 1];
+    bool last = false;
+    while (config_next_piece(f.get(), piece, &last)) {
+        ConfigWords words;
+        config_split_line(piece, words);
+        if (sheet && words.count >= 2 && std::strcmp(words.w[0], "SHEET") == 0)
+            *sheet = int(std::clamp(std::strtol(words.w[1], nullptr, 10), 0L, long(CFG_SHEET_MAX)));
+        if (words.count >= 2 && std::strcmp(words.w[0], "LIB") == 0) {
+            const std::string path = config_lib_path(words.w[1], dir);
+            if (const int r = library_load(path.c_str(), 0); r < 0) {
+                if (failed) *failed = path;
+                return r;
+            }
+        }
+        if (last) break;
+    }
+    return 0;
+}

@@ -55,6 +55,18 @@ std::string config_lib_path(const char* name, const std::string& cfg_dir = "");
 // "PRINT" and "DIR/PRINT"; config_lib_path turns it into the file to open.
 std::string config_lib_option_name(const char* arg);
 
+// Loads the libraries of the LIB lines of the KW.CFG that config_open finds
+// for argv0, in their order and as the editor's start-up loads them, each
+// from the current directory or else beside that KW.CFG. *found tells
+// whether a KW.CFG was found. Returns 0, or the loader's code for the first
+// that failed, which ends the loading as it ends the editor's start-up, with
+// *failed set to the file it tried. The loader's own lines go to the
+// console; the caller says the rest. *sheet, when given, gets the sheet
+// size of the SHEET lines read up to there as the editor takes them (the
+// last one, 0..CFG_SHEET_MAX), and stays as it is without one.
+constexpr int CFG_SHEET_MAX = 4;
+int config_load_libraries(const char* argv0, bool* found, std::string* failed, int* sheet = nullptr);
+
 // Loads the libraries named on a command line (--lib), in order, after those
 // of KW.CFG, as further LIB lines would (library_load, from the current
 // directory or the path given). Returns 0, or the loader's code for the

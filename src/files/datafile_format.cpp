@@ -147,3 +147,27 @@ bool datafile_find_part(DataRecord& got) {
     wr16(&got.rec[PART_NUMBER], index);
     return true;
 }
+
+int datafile_load_store(DataSource source, DataNotFound not_found, void* ctx, int* sheet) {
+    store_clear();
+    if (sheet) *sheet = -1;
+    DataFileReader reader{source};
+    DataRecord got;
+    int result = 0;
+    for (;;) {
+        const int kind = datafile_read_next(reader, got);
+        if (kind == DATAFILE_END) return result;
+        if (kind < 0) return kind;
+        if (kind == DATAFILE_HEADER_RECORD) {
+            if (!got.first_header) continue;
+            if (!got.known_version) result = RESULT_MALFORMED;
+            if (sheet) *sheet = got.sheet;
+            continue;
+        }
+        if (rec_type(got.rec) == OBJ_PART && !datafile_find_part(got)) {
+            if (not_found) not_found(ctx, got.part_name);
+            continue;
+        }
+        if (!store_append(got.rec)) return RESULT_STORE_REFUSED;
+    }
+}

@@ -111,3 +111,12 @@ int datafile_read_next(DataFileReader& reader, DataRecord& out);
 // loaded libraries (library_find_part) and writes the slot and part number
 // into the record. False, leaving the record, when no library holds it.
 bool datafile_find_part(DataRecord& got);
+
+// Reads a whole drawing from source into the store, which it empties first:
+// Load without the screen, for the tools. A part that no loaded library
+// holds is left out, its name passed to not_found (when given). *sheet,
+// when given, gets the sheet size code of the file's first header (-1 when
+// it gives none). Returns 0, or RESULT_READ_FAILED, RESULT_MALFORMED or
+// RESULT_STORE_REFUSED; the records read before an error stay in the store.
+using DataNotFound = void (*)(void* ctx, const char* part_name);
+int datafile_load_store(DataSource source, DataNotFound not_found, void* ctx, int* sheet = nullptr);

@@ -27,10 +27,18 @@ ScriptItem pending;
 int pending_polls = 0;
 
 void (*exhausted_hook)() = nullptr;
+void (*continuation)() = nullptr;
 
-// The program waits for input that will never come: end the run here.
-[[noreturn]] void on_exhausted() {
+// The program waits for input that will never come: end the run here, or
+// hand the run on to the host that continues it (whose hooks the program
+// polls from its next look at the keyboard on).
+void on_exhausted() {
     if (exhausted_hook) exhausted_hook();
+    if (continuation) {
+        host_machine().key_set_shift(0);
+        continuation();
+        return;
+    }
     con_end_line();
     std::exit(headless_finish(HEADLESS_EXHAUSTED));
 }
@@ -114,16 +122,16 @@ void before_mouse_read() {
 int console_key() {
     // The text console has no mouse: mouse tokens meant for it are passed
     // over; a screenshot still happens.
-    for (;;) {
-        host_check_signal();
-        mouse_pending = false;
-        while (next_item < script.size()) {
-            const ScriptItem& it = script[next_item++];
-            if (it.op == SCRIPT_KEY) return it.ch;
-            if (it.op == SCRIPT_SHOT) shot(it.file);
-        }
-        on_exhausted();
+    host_check_signal();
+    mouse_pending = false;
+    while (next_item < script.size()) {
+        const ScriptItem& it = script[next_item++];
+        if (it.op == SCRIPT_KEY) return it.ch;
+        if (it.op == SCRIPT_SHOT) shot(it.file);
     }
+    on_exhausted();
+    // The run goes on: the continuing host answers.
+    return host_hooks().console_key ? host_hooks().console_key() : int('n');
 }
 
 void log_tone(bool on, std::uint16_t hz) {
@@ -161,6 +169,7 @@ void headless_start(std::vector<ScriptItem> items, const std::string& final_shot
 }
 
 void headless_on_exhausted(void (*fn)()) { exhausted_hook = fn; }
+void headless_continue_with(void (*fn)()) { continuation = fn; }
 
 int headless_finish(int status) {
     if (!final_shot_path.empty()) {

@@ -31,3 +31,8 @@ int headless_shot_failures();
 // Called, when set, as the script runs out with the program waiting,
 // before the run ends there; a soak run checks the editor's state in it.
 void headless_on_exhausted(void (*fn)());
+// Called, when set, where the run would end because the script ran out:
+// fn installs the hooks of a host that goes on from there (the web page
+// hands a played script over to its user), and the program goes on
+// waiting for input through them.
+void headless_continue_with(void (*fn)());

@@ -21,6 +21,9 @@
 #ifdef KW_HAVE_SDL
 #include "host/sdl_host.h"
 #endif
+#ifdef KW_HAVE_WEB
+#include "host/web_host.h"
+#endif
 
 namespace {
 
@@ -38,6 +41,20 @@ int read_script(const std::string& name, std::string& text) {
     bool ok = read_all(f, text);
     std::fclose(f);
     return ok ? 0 : -1;
+}
+
+// The script of --script, parsed: 0, or 2 with the complaint printed.
+int load_script(const char* program, const std::string& name, std::vector<ScriptItem>& items) {
+    std::string text, error;
+    if (read_script(name, text) != 0) {
+        std::fprintf(stderr, "%s: cannot read script \"%s\"\n", program, name.c_str());
+        return 2;
+    }
+    if (script_parse(text, items, error) != 0) {
+        std::fprintf(stderr, "%s: script \"%s\", %s\n", program, name.c_str(), error.c_str());
+        return 2;
+    }
+    return 0;
 }
 
 const char* const HOST_HELP_OPTIONS =
@@ -271,19 +288,23 @@ int host_run(int argc, char** argv, int (*program)(int, char**), HostMachine mac
         return status;
     }
 
+#ifdef KW_HAVE_WEB
+    // In the page every run is shown; a script is played first.
+    WebOptions wo;
+    wo.program = program_name;
+    wo.scripted = !o.script.empty();
+    if (wo.scripted)
+        if (int r = load_script(argv[0], o.script, wo.script); r != 0) return r;
+    web_start(wo);
+    int web_status = program(argc, argv);
+    con_end_line();
+    host_machine().printer_close_all();
+    return web_finish(web_status);
+#endif
     if (o.headless) {
         std::vector<ScriptItem> items;
-        if (!o.script.empty()) {
-            std::string text;
-            if (read_script(o.script, text) != 0) {
-                std::fprintf(stderr, "%s: cannot read script \"%s\"\n", argv[0], o.script.c_str());
-                return 2;
-            }
-            if (script_parse(text, items, error) != 0) {
-                std::fprintf(stderr, "%s: script \"%s\", %s\n", argv[0], o.script.c_str(), error.c_str());
-                return 2;
-            }
-        }
+        if (!o.script.empty())
+            if (int r = load_script(argv[0], o.script, items); r != 0) return r;
         if (!o.beep_log.empty() && headless_beep_log(o.beep_log) != 0) {
             std::fprintf(stderr, "%s: cannot open beep log \"%s\"\n", argv[0], o.beep_log.c_str());
             return 2;

@@ -9,14 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "host/host_machine.h"
+#include "host/keymap.h"
 #include "host/png_shot.h"
 #include "host/sdl_keymap.h"
-#include "host/sjis.h"
 #include "host/window_icon.h"
 #include "machine/console.h"
 #include "machine/dos_chars.h"
@@ -155,9 +154,8 @@ std::string final_shot_path;
 // quit request is raised only together with that key: a program that saw
 // the request first would ask its question and take the key as the answer.
 bool close_key_due = false;
-// Bytes of an input method's text not yet in the keyboard buffer: one text
-// event can carry more double-byte characters than the buffer holds.
-std::deque<std::uint8_t> text_bytes;
+// An input method's text not yet in the keyboard buffer.
+TypedText text_bytes;
 // Modifiers as of the last key event handled (not SDL's current state).
 Uint16 key_mod = 0;
 bool close_shift = false;
@@ -296,23 +294,6 @@ void present(bool force) {
     S.SDL_RenderPresent(renderer);
 }
 
-void type_text(const char* utf8) {
-    std::string sjis;
-    sjis_from_utf8(utf8, sjis);  // characters without a code are left out
-    text_bytes.insert(text_bytes.end(), sjis.begin(), sjis.end());
-}
-
-// Moves waiting text bytes into the keyboard buffer as far as it has room.
-void feed_text() {
-    while (!text_bytes.empty()) {
-        std::uint8_t b = text_bytes.front();
-        KbdPair p{b, 0};
-        if (!host_machine().char_pair(static_cast<char>(b), 0, &p)) p = KbdPair{b, 0};
-        if (!host_machine().key_push(p.ch, p.scan)) return;
-        text_bytes.pop_front();
-    }
-}
-
 std::uint16_t button_bit(Uint8 b) {
     switch (b) {
         case SDL_BUTTON_LEFT: return MDRV_LEFT;
@@ -355,7 +336,7 @@ void handle(const SDL_Event& e) {
             break;
         }
         case SDL_TEXTINPUT:
-            if (sdl_text_allowed(key_mod)) type_text(e.text.text);
+            if (sdl_text_allowed(key_mod)) text_bytes.add(e.text.text);
             break;
         case SDL_MOUSEMOTION:
             if (grabbed) host_machine().mouse_add_mickeys(e.motion.xrel, e.motion.yrel);
@@ -375,20 +356,11 @@ void handle(const SDL_Event& e) {
     }
 }
 
-// Events are taken one at a time and only until a key reaches the buffer,
-// so that the shift state the program sees is the one that went with that
-// key (SDL's own modifier state already reflects keys still queued). The
-// program reads the shift state first and then asks for a key; a key typed
-// with other modifiers than those just reported therefore waits in SDL's
-// queue for the next shift-state read, unless the program keeps asking for
-// keys without reading the shift state.
-std::uint8_t reported_shift = 0;
-int key_polls_since_shift = 0;
-
-std::uint8_t modifiers(Uint16 mod) { return sdl_shift_state(mod) & (KBD_LSHIFT | KBD_RSHIFT | KBD_CTRL | KBD_ALT); }
+// One key at a time, with the modifiers that went with it (keymap.h); SDL's
+// own modifier state already reflects keys still queued.
+ShiftReads shift_reads;
 
 bool must_wait_for_shift_read(const SDL_Event& e, HostPoll why) {
-    if (why != HOST_POLL_KEY || key_polls_since_shift > 1) return false;
     Uint16 mod;
     if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
         mod = e.key.keysym.mod;
@@ -396,19 +368,19 @@ bool must_wait_for_shift_read(const SDL_Event& e, HostPoll why) {
         mod = key_mod;
     else
         return false;
-    return modifiers(mod) != reported_shift;
+    return shift_reads.must_wait(sdl_key_mods(mod), why);
 }
 
 int pump(HostPoll why) {
     int n = 0;
     SDL_Event e;
-    feed_text();
+    text_bytes.feed();
     S.SDL_PumpEvents();
     while (host_machine().key_count() == 0 && S.SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (must_wait_for_shift_read(e, why)) break;
         S.SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         handle(e);
-        feed_text();
+        text_bytes.feed();
         ++n;
     }
     return n;
@@ -427,10 +399,7 @@ void update_shift() {
 
 void poll_keyboard(HostPoll why) {
     host_check_signal();
-    if (why == HOST_POLL_SHIFT)
-        key_polls_since_shift = 0;
-    else if (why == HOST_POLL_KEY)
-        ++key_polls_since_shift;
+    shift_reads.poll(why);
     int n = pump(why);
     // Typed where Shift is read next (or where the program waits for a key
     // anyway), so that the Escape comes with Shift.
@@ -443,7 +412,7 @@ void poll_keyboard(HostPoll why) {
         host_request_quit();
     }
     update_shift();
-    if (why == HOST_POLL_SHIFT) reported_shift = modifiers(key_mod);
+    if (why == HOST_POLL_SHIFT) shift_reads.reported(sdl_key_mods(key_mod));
     present(false);
     close_idle_audio();
     if (why == HOST_POLL_SHIFT || host_machine().key_count() > 0 || n > 0) return;

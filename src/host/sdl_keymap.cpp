@@ -1,7 +1,6 @@
 #include "host/sdl_keymap.h"
 
-#include "host/host_machine.h"
-#include "machine/dos_chars.h"
+#include "host/keymap.h"
 
 namespace {
 
@@ -10,6 +9,8 @@ struct KeyMap {
     KbdKey key;
 };
 
+// SDL's names of the keys that type no text. F12 is left out: the window
+// keeps it to release the mouse.
 constexpr KeyMap named[] = {
     {SDLK_RETURN, KK_ENTER},   {SDLK_KP_ENTER, KK_PAD_ENTER}, {SDLK_ESCAPE, KK_ESC},
     {SDLK_BACKSPACE, KK_BS},   {SDLK_TAB, KK_TAB},            {SDLK_UP, KK_UP},
@@ -20,41 +21,41 @@ constexpr KeyMap named[] = {
     {SDLK_F4, KK_F4},          {SDLK_F5, KK_F5},              {SDLK_F6, KK_F6},
     {SDLK_F7, KK_F7},          {SDLK_F8, KK_F8},              {SDLK_F9, KK_F9},
     {SDLK_F10, KK_F10},        {SDLK_F11, KK_F11},
-    // F12 is kept by the window to release the mouse.
 };
 
-// Keypad cursor keys when Num Lock is off. With Num Lock on, or with Shift
-// held (which reverses Num Lock), they type digits through text input.
 constexpr KeyMap keypad[] = {
     {SDLK_KP_8, KK_PAD_UP}, {SDLK_KP_2, KK_PAD_DOWN}, {SDLK_KP_4, KK_PAD_LEFT}, {SDLK_KP_6, KK_PAD_RIGHT},
 };
 
 }  // namespace
 
-std::uint8_t sdl_shift_state(Uint16 mod) {
-    std::uint8_t s = 0;
-    if (mod & KMOD_RSHIFT) s |= KBD_RSHIFT;
-    if (mod & KMOD_LSHIFT) s |= KBD_LSHIFT;
-    if (mod & KMOD_CTRL) s |= KBD_CTRL;
-    if (mod & KMOD_ALT) s |= KBD_ALT;
-    if (mod & KMOD_NUM) s |= 0x20;
-    if (mod & KMOD_CAPS) s |= 0x40;
-    return s;
+unsigned sdl_key_mods(Uint16 mod) {
+    unsigned m = 0;
+    if (mod & KMOD_RSHIFT) m |= KM_RSHIFT;
+    if (mod & KMOD_LSHIFT) m |= KM_LSHIFT;
+    if (mod & KMOD_CTRL) m |= KM_CTRL;
+    if (mod & KMOD_ALT) m |= KM_ALT;
+    if (mod & KMOD_NUM) m |= KM_NUM;
+    if (mod & KMOD_CAPS) m |= KM_CAPS;
+    return m;
 }
 
-bool sdl_text_allowed(Uint16 mod) { return (mod & (KMOD_CTRL | KMOD_ALT)) == 0; }
+namespace {
 
-bool sdl_key_pair(SDL_Keycode key, Uint16 mod, KbdPair* out) {
-    std::uint8_t shift = sdl_shift_state(mod);
-    for (const KeyMap& k : named)
-        if (k.sdl == key) return host_machine().key_pair(k.key, shift, out);
-    for (const KeyMap& k : keypad)
-        if (k.sdl == key) return !(mod & (KMOD_NUM | KMOD_SHIFT)) && host_machine().key_pair(k.key, shift, out);
-    // Printable keys give text, except with Ctrl or Alt held.
-    if (key >= 0x20 && key <= 0x7E && !sdl_text_allowed(mod)) {
-        char c = static_cast<char>(key);
-        if (mod & KMOD_SHIFT) c = ascii_upper(c);
-        return host_machine().char_pair(c, shift, out);
-    }
-    return false;
+HostKey host_key(SDL_Keycode key) {
+    HostKey k;
+    for (const KeyMap& n : named)
+        if (n.sdl == key) return {HK_NAMED, n.key, 0};
+    for (const KeyMap& n : keypad)
+        if (n.sdl == key) return {HK_PAD, n.key, 0};
+    if (key >= 0x20 && key <= 0x7E) return {HK_PRINTABLE, KK_NONE, static_cast<char>(key)};
+    return k;
 }
+
+}  // namespace
+
+std::uint8_t sdl_shift_state(Uint16 mod) { return keymap_shift_state(sdl_key_mods(mod)); }
+
+bool sdl_text_allowed(Uint16 mod) { return keymap_text_allowed(sdl_key_mods(mod)); }
+
+bool sdl_key_pair(SDL_Keycode key, Uint16 mod, KbdPair* out) { return keymap_key_pair(host_key(key), sdl_key_mods(mod), out); }

@@ -1,9 +1,5 @@
-// SDL keyboard events to enhanced-keyboard BIOS pairs and shift state.
-//
-// Printable characters arrive as SDL text input (layout and input method
-// applied) and are typed as characters; key-down events give the keys that
-// produce no text (Enter, Escape, arrows, function keys ...) and printable
-// keys pressed with Ctrl or Alt, which produce control codes or Alt codes.
+// SDL keyboard events to enhanced-keyboard BIOS pairs and shift state, by
+// the window hosts' rule (keymap.h).
 #pragma once
 
 #include <SDL.h>
@@ -12,6 +8,8 @@
 
 // KBD_* shift-state bits for an SDL modifier state.
 std::uint8_t sdl_shift_state(Uint16 mod);
+// The window hosts' modifier bits (KM_*) for an SDL modifier state.
+unsigned sdl_key_mods(Uint16 mod);
 // The pair for a key-down event, or false when the key is typed through text
 // input (or gives nothing on a PC keyboard).
 bool sdl_key_pair(SDL_Keycode key, Uint16 mod, KbdPair* out);

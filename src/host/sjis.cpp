@@ -13,7 +13,10 @@ int sjis_from_utf8(const std::string& utf8, std::string& out) {
         out = utf8;
         return 0;
     }
+    // Code page 932 where the C library has it (glibc); the web build's
+    // has only plain Shift JIS, which lacks the Windows extensions.
     iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) cd = iconv_open("SHIFT_JIS", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
     std::vector<char> in(utf8.begin(), utf8.end());
     std::vector<char> buf(utf8.size() * 2 + 8);

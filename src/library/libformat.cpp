@@ -127,3 +127,18 @@ int16_t libformat_validate(std::span<const uint8_t> bytes, LibLayout* layout) {
     if (layout) *layout = l;
     return LIBF_OK;
 }
+
+std::string lib_pin_name_text(const uint8_t* name, const char* bar_open, const char* bar_close) {
+    if (!name) return "";
+    std::string s;
+    bool bar = false;
+    for (int i = 1; i <= name[0]; ++i) {
+        const bool b = (name[i] & 0x80) != 0;
+        if (b != bar) s += b ? bar_open : bar_close;
+        bar = b;
+        const char c = char(name[i] & 0x7F);
+        s += (c < ' ' || c == 0x7F) ? '?' : c;
+    }
+    if (bar) s += bar_close;
+    return s;
+}

@@ -70,6 +70,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 // ---- limits ---------------------------------------------------------------
 constexpr std::size_t LIB_MAX_BYTES = 64000;  // whole file
@@ -196,6 +197,11 @@ constexpr int lib_pnum_text(uint16_t word, char* out) {
     while (k > 0) out[n++] = digits[--k];
     return n;
 }
+
+// A pin name (a counted string whose characters mark an overbar with bit 7)
+// as text: each overbarred run between bar_open and bar_close, a control
+// character as "?". "" for none (nullptr).
+std::string lib_pin_name_text(const uint8_t* name, const char* bar_open, const char* bar_close);
 
 // ---- little-endian helpers --------------------------------------------------
 inline uint16_t lib_get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }

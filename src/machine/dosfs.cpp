@@ -257,13 +257,17 @@ int dos_rename_new(const std::string& from, const std::string& to) {
         return -1;
     }
     const std::string a = dos_resolve(from), b = dos_resolve(to);
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
     // A file system that cannot refuse the replacement in the rename
-    // itself: a second name made with link (which refuses a taken name),
-    // then the first one dropped.
+    // itself (or a C library without that rename, as the web build's): a
+    // second name made with link (which refuses a taken name), then the
+    // first one dropped.
     if (::link(a.c_str(), b.c_str()) != 0) {
-        if (errno != EPERM && errno != EOPNOTSUPP) return -1;
+        // EMLINK: the web build's in-memory files make no links at all.
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return -1;
         // Nor links: the name is looked at first, as well as can be done.
         if (path_exists(b)) {
             errno = EEXIST;

@@ -357,9 +357,15 @@ uint32_t jis_x0201(uint8_t c) {
 }
 
 // Unicode of a double-byte Shift JIS code through the system's CP932
-// converter, 0 when it has none.
+// converter (plain Shift JIS where the C library has no CP932, as the web
+// build's has not), 0 when it has none.
+iconv_t open_cp932() {
+    iconv_t cd = iconv_open("UTF-32LE", "CP932");
+    return cd != reinterpret_cast<iconv_t>(-1) ? cd : iconv_open("UTF-32LE", "SHIFT_JIS");
+}
+
 uint32_t cp932_to_unicode(uint16_t code) {
-    static iconv_t cd = iconv_open("UTF-32LE", "CP932");
+    static iconv_t cd = open_cp932();
     if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
     char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
     unsigned char out[8] = {};

@@ -14,14 +14,24 @@
 
 namespace {
 SafeWriter writer = nullptr;
+void (*commit_hook)(const std::string&) = nullptr;
 }
 
 void safe_file_set_writer(SafeWriter w) { writer = w; }
+void safe_file_on_commit(void (*fn)(const std::string&)) { commit_hook = fn; }
 
 int safe_put(std::FILE* f, const void* data, std::size_t n) {
     if (dos_fault(DOS_CALL_WRITE)) return RESULT_WRITE_FAILED;
     std::size_t done = writer ? writer(data, n, f) : std::fwrite(data, 1, n, f);
     return done == n ? 0 : RESULT_WRITE_FAILED;
+}
+
+int safe_write_file(const std::string& path, const void* data, std::size_t n) {
+    SafeFile out;
+    if (out.open(path) != 0) return RESULT_CANNOT_OPEN;
+    if (safe_put(out.f, data, n) != 0) return RESULT_WRITE_FAILED;
+    if (out.finish() != 0 || out.commit() != 0) return RESULT_WRITE_FAILED;
+    return 0;
 }
 
 std::string safe_follow_links(const std::string& name) {
@@ -151,5 +161,6 @@ int SafeFile::commit() {
         ::fsync(fd);
         ::close(fd);
     }
+    if (commit_hook) commit_hook(dos_resolve(target));
     return 0;
 }

@@ -6,8 +6,9 @@
 // at such a name is never written through. Built on the DOS file services;
 // every file the editor writes goes through it: the data file (Save,
 // eXport, the recovery file), the pin-information file, the bit image and
-// the picture exports. Tests make safe_put fail part way through the writer
-// hook below.
+// the picture exports, and so does every file the tools write: lbmaker's
+// library, kwnet's netlist, kw2kicad's schematic and kwprint's pages.
+// Tests make safe_put fail part way through the writer hook below.
 #pragma once
 
 #include <cstddef>
@@ -64,7 +65,16 @@ std::string safe_move_aside(const std::string& from, const std::string& dir);
 // Writes n bytes: 0 or -106.
 int safe_put(std::FILE* f, const void* data, std::size_t n);
 
+// The whole file at once, through a SafeFile: 0, -103 when the temporary
+// file could not be made (nothing was written), or -106 when writing it
+// failed; the target is then as it was and no temporary file is left.
+int safe_write_file(const std::string& path, const void* data, std::size_t n);
+
 // Test hook: when set, safe_put writes through writer, which returns the
 // bytes it wrote (fewer than n is a failed write); nullptr restores fwrite.
 using SafeWriter = std::size_t (*)(const void* data, std::size_t n, std::FILE* f);
 void safe_file_set_writer(SafeWriter writer);
+
+// Called, when set, with the target's name each time a file was moved into
+// place whole: the web page offers every such file as a download.
+void safe_file_on_commit(void (*fn)(const std::string& target));

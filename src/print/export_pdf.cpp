@@ -1,12 +1,16 @@
 // The PDF writer: one page in the sheet's dots, each bitmap a form drawn
 // with Do, the texts in fonts of empty glyphs shown invisibly, the streams
-// compressed with zlib.
+// compressed with zlib (stored as they are in the web build, which has no
+// zlib).
+#ifndef KW_NO_ZLIB
 #include <zlib.h>
+#endif
 
 #include <cstdio>
 #include <ctime>
 
 #include "machine/result_codes.h"
+#include "machine/safe_file.h"
 #include "print/export.h"
 #include "print/vector_figures.h"
 
@@ -27,6 +31,16 @@ struct TextFonts {
     }
 };
 
+#ifdef KW_NO_ZLIB
+// Without zlib every stream is stored: packing never makes one smaller.
+class Deflater {
+public:
+    bool pack(const std::string&, std::string& out) {
+        out.clear();
+        return true;
+    }
+};
+#else
 // zlib's deflate at its fastest level, set up once for every stream of a
 // file: most streams are small, and setting up a compressor costs more than
 // compressing a few hundred bytes. A small hash table does for them.
@@ -59,6 +73,7 @@ private:
     z_stream z_{};
     bool ok_ = false;
 };
+#endif
 
 class PdfWriter final : public Figures {
 public:
@@ -452,5 +467,5 @@ int export_pdf(const char* path, bool mono, const std::array<PngRgb, 16>& palett
     bool no_memory = false;
     const std::string bytes = w.finish(no_memory);
     if (no_memory) return RESULT_NO_MEMORY;
-    return vector_export::write_file(path, bytes);
+    return safe_write_file(path, bytes.data(), bytes.size());
 }

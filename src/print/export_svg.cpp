@@ -1,5 +1,6 @@
 // The SVG writer: the figures as paths in the sheet's dots, each bitmap a
 // path in the definitions placed with use, the texts as invisible text.
+#include "machine/safe_file.h"
 #include "print/export.h"
 #include "print/vector_figures.h"
 
@@ -202,5 +203,6 @@ private:
 int export_svg(const char* path, bool mono, const std::array<PngRgb, 16>& palette) {
     vector_export::SvgWriter w(mono, palette);
     pb_draw_sheet(w);
-    return vector_export::write_file(path, w.finish());
+    const std::string bytes = w.finish();
+    return safe_write_file(path, bytes.data(), bytes.size());
 }

@@ -3,7 +3,6 @@
 #include "print/vector_figures.h"
 
 #include "machine/result_codes.h"
-#include "machine/safe_file.h"
 
 namespace vector_export {
 
@@ -75,14 +74,6 @@ std::vector<Rect> bitmap_rects(const uint8_t* rows, int w, int h, size_t row_byt
         std::swap(open, next);
     }
     return done;
-}
-
-int write_file(const char* path, const std::string& bytes) {
-    SafeFile out;
-    if (out.open(path) != 0) return RESULT_CANNOT_OPEN;
-    if (safe_put(out.f, bytes.data(), bytes.size()) != 0) return RESULT_WRITE_FAILED;
-    if (out.finish() != 0 || out.commit() != 0) return RESULT_WRITE_FAILED;
-    return 0;
 }
 
 }  // namespace vector_export

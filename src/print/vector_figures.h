@@ -64,9 +64,6 @@ void put_int(std::string& s, long v);
 void put_fixed(std::string& s, double v);
 void put_utf8(std::string& s, uint32_t u);
 
-// Writes bytes to path through the safe writer: 0, or the result code.
-int write_file(const char* path, const std::string& bytes);
-
 // ---- what the sheet is made of ---------------------------------------------------
 
 struct Rect {

@@ -14,7 +14,7 @@ namespace {
 // The programs of the package that are built in this tree.
 std::vector<std::string> programs() {
     std::vector<std::string> found;
-    for (const char* p : {"kwat", "kw98", "lbmaker", "lbdump", "kwprint", "kwnet", "kwsoak"})
+    for (const char* p : {"kwat", "kw98", "lbmaker", "lbdump", "kwprint", "kwnet", "kw2kicad", "kwsoak"})
         if (std::filesystem::exists(kw_bin_dir() + "/" + p)) found.push_back(p);
     return found;
 }

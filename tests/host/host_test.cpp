@@ -18,6 +18,7 @@
 #include "../support/child_run.h"
 #include "../support/pty_stdin.h"
 #include "../support/x_session.h"
+#include "host/dom_keymap.h"
 #include "host/headless.h"
 #include "host/host.h"
 #include "../support/png_read.h"
@@ -229,6 +230,55 @@ TEST(SdlStart, WithoutADisplayNoInvisibleWindowIsOpened) {
     for (const auto& [n, v] : saved) setenv(n.c_str(), v.c_str(), 1);
     if (r == 0 && driver != "offscreen" && driver != "dummy") GTEST_SKIP() << "a real screen without X: " << driver;
     EXPECT_EQ(r, -1) << driver;
+}
+
+// --- browser keys (the web page) ---
+
+// The page's keys follow the window's rule: the same caps give the same
+// pairs, printable keys type text unless Ctrl or Alt is held, and the
+// keypad's digits are cursor keys only when the browser types no digit.
+TEST(DomKeymap, KeysToBiosPairsAndText) {
+    struct Case {
+        const char* code;
+        const char* key;
+        unsigned mods;
+        int ch, scan;      // -1: no pair
+        const char* text;  // what the key types when text is allowed
+    };
+    const Case cases[] = {
+        {"Enter", "Enter", 0, 0x0D, 0x1C, ""},
+        {"NumpadEnter", "Enter", 0, 0x0D, 0xE0, ""},
+        {"Escape", "Escape", KM_LSHIFT, 0x1B, 0x01, ""},
+        {"Tab", "Tab", KM_RSHIFT, 0x00, 0x0F, ""},
+        {"ArrowLeft", "ArrowLeft", KM_CTRL, 0xE0, 0x73, ""},
+        {"F3", "F3", KM_LSHIFT, 0x00, 0x56, ""},
+        {"F12", "F12", 0, -1, -1, ""},
+        {"Numpad4", "ArrowLeft", 0, 0x00, 0x4B, ""},
+        {"Numpad4", "4", 0, -1, -1, "4"},
+        {"KeyA", "a", 0, -1, -1, "a"},
+        {"KeyA", "A", KM_LSHIFT, -1, -1, "A"},
+        {"KeyA", "a", KM_CTRL, 0x01, 0x1E, ""},
+        {"KeyZ", "Z", KM_CTRL | KM_LSHIFT, 0x1A, 0x2C, ""},
+        {"KeyX", "x", KM_ALT, 0x00, 0x2D, ""},
+        {"Space", " ", 0, -1, -1, " "},
+        {"Semicolon", "\xC3\xB6", 0, -1, -1, "\xC3\xB6"},   // a layout's o umlaut
+        {"ShiftLeft", "Shift", KM_LSHIFT, -1, -1, ""},
+        {"Quote", "Dead", 0, -1, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " " << c.key << " mods " << c.mods);
+        bool num_lock = false;
+        const HostKey k = dom_host_key(c.code, c.key, &num_lock);
+        const unsigned mods = c.mods | (num_lock ? KM_NUM : 0u);
+        KbdPair p{};
+        const bool ok = keymap_key_pair(k, mods, &p);
+        ASSERT_EQ(ok, c.ch >= 0);
+        if (ok) {
+            EXPECT_EQ(p.ch, c.ch);
+            EXPECT_EQ(p.scan, c.scan);
+        }
+        EXPECT_EQ(keymap_text_allowed(mods) ? dom_key_text(c.key) : "", c.text);
+    }
 }
 
 // --- the window host in process, on SDL's offscreen video driver ---

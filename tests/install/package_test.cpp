@@ -108,9 +108,9 @@ TEST(DebianPackage, UnpackedPackageRunsFromAnotherDirectory) {
     for (std::string pkg; std::getline(owners, pkg); ++checked)
         EXPECT_NE(depends.find(pkg), std::string::npos) << pkg << " is needed but not in " << depends;
     EXPECT_GE(checked, 2);   // libc6 and SDL2's at least
-    for (const char* f : {"bin/kwat", "bin/lbmaker", "bin/lbdump", "bin/kwprint", "bin/kwnet", "bin/kw98", "share/kw/KW.CFG",
+    for (const char* f : {"bin/kwat", "bin/lbmaker", "bin/lbdump", "bin/kwprint", "bin/kwnet", "bin/kw2kicad", "bin/kw98", "share/kw/KW.CFG",
                           "share/kw/EXAMPLE.KW2", "share/kw/TTL.LIB", "share/kw/CONN.LIB",
-                          "share/man/man1/kwat.1", "share/man/man1/kwnet.1", "share/man/man1/kw98.1", "share/man/man5/kw.cfg.5", "share/man/man5/kw2.5", "share/man/man5/kwpin.5",
+                          "share/man/man1/kwat.1", "share/man/man1/kwnet.1", "share/man/man1/kw2kicad.1", "share/man/man1/kw98.1", "share/man/man5/kw.cfg.5", "share/man/man5/kw2.5", "share/man/man5/kwpin.5",
                           "share/man/man5/kwlib.5", "share/applications/kwat.desktop",
                           "share/icons/hicolor/32x32/apps/kwat.png"})
         EXPECT_TRUE(fs::exists(usr / f)) << f;

@@ -4,7 +4,9 @@
 // folders (machine/pcat, platform/pcat, ...) are reached only from that
 // machine's folders and from the hosts, which present the machine through
 // its one interface (machine/<name>/<name>_machine.h); nothing includes a
-// tool's folder but the tool, and nothing includes the hosts.
+// tool's folder but the tool (and the hosts the virtual printer's, whose
+// interpreter turns the web page's printouts into pictures), and nothing
+// includes the hosts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,6 +48,7 @@ constexpr Layer LAYERS[] = {
     {"edit", 12, ""},
     {"config", 13, ""},
     {"tools/kwnet", 14, ""},
+    {"tools/kw2kicad", 14, ""},
     {"app", 14, ""},
     {"host", 15, ""},
 };
@@ -73,7 +76,8 @@ std::optional<std::string> refusal(const Layer& from, const Layer& to, const std
     if (&from == &to) return std::nullopt;
     const std::string host = "host";
     if (to.folder == host) return "nothing includes the hosts";
-    if (is_tool(to)) return "only the tool itself includes its folder";
+    if (is_tool(to) && !(from.folder == host && to.folder == std::string("tools/kwprint")))
+        return "only the tool itself includes its folder";
     if (*to.machine && from.folder == host) {
         const std::string iface = std::string("machine/") + to.machine + "/" + to.machine + "_machine.h";
         if (target != iface) return "the hosts reach the " + std::string(to.machine) + " machine only through " + iface;
@@ -140,6 +144,8 @@ TEST(Layers, TheRuleRefusesUpwardAndForeignMachineIncludes) {
         {"app", "host/host.h", false},
         {"tools/lbmaker", "library/libformat.h", true},
         {"model", "tools/lbdump/lbdump.h", false},
+        {"host", "tools/kwprint/kwprint.h", true},
+        {"host", "tools/lbdump/lbdump.h", false},
         {"platform", "base/settings.h", false},
     };
     for (const Case& c : cases) {

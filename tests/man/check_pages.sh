@@ -22,7 +22,7 @@ for page in "$man_dir"/*.[15]; do
     fi
   done
 done
-for prog in kwat kw98 lbmaker lbdump kwprint kwnet; do
+for prog in kwat kw98 lbmaker lbdump kwprint kwnet kw2kicad; do
   if [ -x "$bin_dir/$prog" ] && [ ! -f "$man_dir/$prog.1" ]; then
     echo "$prog is built but has no manual page $prog.1"
     fail=1

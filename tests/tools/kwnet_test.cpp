@@ -15,93 +15,14 @@
 #include "base/records.h"
 #include "files/datafile_format.h"
 #include "tools/kwnet/netlist.h"
+#include "drawing_fixture.h"
 #include "tools/kwnet/netlist_out.h"
 #include "tools_util.h"
 
 namespace {
 
+using namespace drawing_fixture;
 using tools_test::TempDir;
-
-// Pin ends of the test parts, unturned, with the body's bottom-right corner
-// at (x, y) and every pin 10 dots outside the body:
-//   R    2 x 2 units, pin 1 left (x-30, y-10), pin 2 right (x+10, y-10)
-//   Q    3 x 3 units, pin 1 on the left, 10 dots below the top (x-40, y-20)
-//   VCC  power symbol, hidden pin 1 below (x-10, y+10)
-//   GATE two devices: pins 1 / 4 left (x-40, y-10), 2 / 5 right
-//        (x+10, y-10), hidden pin 14 on top of both (x-20, y-30)
-//   BGA  one pin A12 left (x-30, y-10)
-const char* const LIBRARY_SOURCE = R"(#DEF R
-2 2 1
-REF R
-L1 1 -
-R1 2 -
-#DEFEND
-#DEF Q
-3 3 1
-REF Q
-L1 1 -
-#DEFEND
-#DEF VCC
-2 1 1
-REF -
-B1 -1 -
-#DEFEND
-#DEF GATE
-3 2 2
-L1 1 4 -
-R1 2 5 N
-T1 -14 -14 -
-#DEFEND
-#DEF BGA
-2 2 1
-L1 A12 -
-#DEFEND
-)";
-
-using Record = Bytes;
-
-Record wire(int x1, int y1, int x2, int y2) { return rec_line(OBJ_WIRE, 0, x1, y1, x2, y2); }
-Record bus(int x1, int y1, int x2, int y2) { return rec_line(OBJ_BUS, 0, x1, y1, x2, y2); }
-Record junction(int x, int y) { return rec_point(OBJ_JUNCTION, 0, x, y); }
-Record entry(int x, int y, uint8_t kind) { return rec_point(OBJ_ENTRY, kind, x, y); }
-Record label(int x, int y, const std::string& s) { return rec_text(OBJ_LABEL, 0, x, y, s); }
-Record tag(int x, int y, const std::string& s) { return rec_text(OBJ_TAG, 0, x, y, s); }
-
-// A part as the data file holds it: its name in place of the rectangles.
-Record part(const std::string& name, int x, int y, const std::string& ref, const std::string& value = "V",
-            int orient = 0, int device = 0) {
-    return rec_part_file(x, y, name, value, ref, uint8_t(device), uint8_t(orient));
-}
-
-// The drawing's bytes through the data file's writer.
-std::string drawing(const std::vector<Record>& records) {
-    uint8_t header[DATAFILE_HEADER_SIZE];
-    datafile_encode_header(2, header);
-    std::string bytes(reinterpret_cast<char*>(header), sizeof header);
-    for (const Record& r : records) {
-        uint8_t out[DATAFILE_MAX_RECORD];
-        const char* name = r[REC_TYPE] == OBJ_PART ? reinterpret_cast<const char*>(&r[PART_FILE_NAME]) : nullptr;
-        uint16_t n = datafile_encode_record(r.data(), nullptr, name, out);
-        EXPECT_GT(n, 0);
-        bytes.append(reinterpret_cast<char*>(out), n);
-    }
-    return bytes;
-}
-
-// A scratch directory with KW.CFG naming the test library.
-struct Sheet {
-    TempDir dir;
-    Sheet() {
-        auto lib = tools_test::compile(LIBRARY_SOURCE);
-        EXPECT_EQ(lib.code, 0) << lib.listing;
-        dir.write("PARTS.LIB", std::string(lib.lib.begin(), lib.lib.end()));
-        dir.write("KW.CFG", "lib parts ; the test parts\n");
-    }
-    tools_test::RunResult net(const std::vector<Record>& records, const std::string& args = "") {
-        dir.write("T.KW2", drawing(records));
-        return tools_test::run_tool("kwnet", "T " + args, dir);
-    }
-};
 
 struct Case {
     const char* what;
@@ -264,11 +185,15 @@ TEST(Kwnet, KicadNetlistIsBalancedAndCarriesWhatTheImporterReads) {
     EXPECT_EQ(depth, 0);
     EXPECT_EQ(least, 0);
     EXPECT_FALSE(in_string);
-    EXPECT_EQ(k.rfind("(export (version D)", 0), 0u) << k;
+    EXPECT_EQ(k.rfind("(export (version \"E\")", 0), 0u) << k;
+    // The label's net is named on the sheet, as KiCad names it; the pins
+    // left open are nets of their own.
     for (const char* field : {"(design", "(source \"T.KW2\")", "(components", "(comp (ref \"R1\")",
-                              "(value \"10K\")", "(value \"4\\\"7\")", "(libsource (lib \"PARTS\") (part \"R\"))",
-                              "(nets", "(net (code 1) (name \"MID\")",
-                              "(node (ref \"R1\") (pin \"2\"))", "(node (ref \"R2\") (pin \"1\"))"})
+                              "(value \"10K\")", "(value \"4\\\"7\")", "(libsource (lib \"PARTS\") (part \"R\")",
+                              "(nets", "(net (code \"1\") (name \"/MID\")",
+                              "(node (ref \"R1\") (pin \"2\") (pintype \"passive\"))",
+                              "(node (ref \"R2\") (pin \"1\") (pintype \"passive\"))",
+                              "(name \"unconnected-(R1-Pad1)\")", "(name \"unconnected-(R2-Pad2)\")"})
         EXPECT_NE(k.find(field), std::string::npos) << field << "\n" << k;
 }
 
@@ -283,6 +208,23 @@ TEST(Kwnet, CommandLineAndFileErrors) {
     auto unwritable = tools_test::run_tool("kwnet", "T -o NO/SUCH/DIR.NET", sheet.dir);
     EXPECT_EQ(unwritable.status, 255);
     EXPECT_NE(unwritable.err.find("File \"NO/SUCH/DIR.NET\" open error."), std::string::npos) << unwritable.err;
+
+    // A netlist the disk has no room for leaves the older one as it was,
+    // and nothing beside it. The resistors touch end to end, so that only
+    // two warnings take room on the disk.
+    std::vector<Record> parts;
+    for (int i = 0; i < 10; ++i) parts.push_back(part("R", 100 + 40 * i, 100, "R" + std::to_string(i + 1)));
+    sheet.dir.write("T.KW2", drawing(parts));
+    sheet.dir.write("T.NET", "old netlist");
+    const auto before = sheet.dir.names();
+    auto full = tools_test::run_tool_on_full_disk("kwnet", "T -f kicad -o T.NET", sheet.dir);
+    EXPECT_EQ(full.status, 255);
+    EXPECT_NE(full.err.find("File write error."), std::string::npos) << full.err;
+    const std::vector<uint8_t> kept = sheet.dir.read("T.NET");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "old netlist");
+    EXPECT_EQ(sheet.dir.names(), before);
+    EXPECT_EQ(tools_test::run_tool("kwnet", "T -f kicad -o T.NET", sheet.dir).status, 0);
+    EXPECT_GT(sheet.dir.read("T.NET").size(), 512u);
 
     auto missing = tools_test::run_tool("kwnet", "NONE", sheet.dir);
     EXPECT_EQ(missing.status, 255);
@@ -346,7 +288,7 @@ TEST(Kwnet, SpiceElementsNodesAndNames) {
         p.value = value;
         p.name = "PART";
         for (const Pin& q : pins) {
-            p.pins.push_back({ref, q.number, q.name, q.hidden});
+            p.pins.push_back({ref, q.number, q.name, q.hidden, ""});
             p.pin_nets.push_back(q.net);
         }
         return p;
@@ -413,7 +355,7 @@ TEST(Kwnet, SpiceElementsNodesAndNames) {
 // diode and the transistor. Body bottom-right corners and pin ends:
 //   R  (4 x 2)      pin 1 (x-50, y-10), pin 2 (x+10, y-10)
 //   D  (4 x 2)      A (x-50, y-10), K (x+10, y-10)
-//   2SC1815 (3 x 4) B (x-40, y-20), C (x-10, y-50), E (x-10, y+10)
+//   2SC1815 (4 x 6) B (x-50, y-30), C (x-10, y-70), E (x-10, y+10)
 //   +5V, GND        (x-10, y+10), (x-10, y-20)
 // R1-R2 divide +5V at MID; R3 feeds D1 at DA; R4 biases Q1's base, R5 is
 // its collector load.
@@ -435,11 +377,11 @@ TEST(Kwnet, SpiceNetlistOfTheStarterPartsSimulates) {
                        label(230, 190, "DA"), supply(160, 160), wire(150, 170, 150, 190), ground(320, 230),
                        wire(310, 190, 310, 210),
 
-                       part("R", 200, 310, "R4", "430K"), part("2SC1815", 300, 320, "Q1", "2SC1815"),
+                       part("R", 200, 310, "R4", "430K"), part("2SC1815", 310, 330, "Q1", "2SC1815"),
                        wire(210, 300, 260, 300), label(230, 300, "BASE"), supply(160, 270), wire(150, 280, 150, 300),
-                       part("R", 400, 260, "R5", "1K"), wire(290, 270, 290, 250), wire(290, 250, 350, 250),
-                       label(320, 250, "COLL"), supply(420, 220), wire(410, 230, 410, 250), ground(300, 360),
-                       wire(290, 330, 290, 340)}));
+                       part("R", 400, 260, "R5", "1K"), wire(300, 260, 300, 250), wire(300, 250, 350, 250),
+                       label(320, 250, "COLL"), supply(420, 220), wire(410, 230, 410, 250), ground(310, 370),
+                       wire(300, 340, 300, 350)}));
     auto r = tools_test::run_tool("kwnet", "T -f spice -o T.CIR", dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;

@@ -140,4 +140,33 @@ TEST(Kwprint, CommandLineErrors) {
     EXPECT_NE(r.err.find("cannot open"), std::string::npos);
 }
 
+// A page the disk has no room for leaves the older picture of its name as
+// it was, and nothing beside it.
+TEST(Kwprint, APageThatCannotBeWrittenLeavesTheOlderPicture) {
+    TempDir d;
+    // 300 columns of dots that do not compress: a picture of some kilobytes.
+    Bytes pass = Bytes("\x1b*\x27", 3) + Bytes("\x2c\x01", 2);
+    std::uint32_t noise = 1;
+    for (int i = 0; i < 3 * 300; ++i) {
+        noise = noise * 1103515245u + 12345u;
+        pass += char(noise >> 24);
+    }
+    d.write("S.PRN", ESCP_SETUP + pass + "\n\x0c");
+    d.write("P.PNG", "old picture");
+    const auto before = d.names();
+    auto r = tools_test::run_tool_on_full_disk("kwprint", "S.PRN -o P.PNG", d);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kwprint: cannot write \"P.PNG\"\n");
+    const std::vector<uint8_t> kept = d.read("P.PNG");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "old picture");
+    EXPECT_EQ(d.names(), before);
+
+    r = tools_test::run_tool("kwprint", "S.PRN -o P.PNG", d);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(d.read("P.PNG").size(), 512u);
+    const Shot p = read_shot((d.path / "P.PNG").string());
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.w, 300);
+}
+
 }  // namespace

@@ -166,4 +166,20 @@ TEST(LbmakerProgram, FailedRunLeavesOlderLibraryUntouched) {
     EXPECT_EQ(after_banner(r.out), "A\nConflict part name   T.SRC:4\n");
     const std::vector<std::uint8_t> old = dir.read("T.LIB");
     EXPECT_EQ(std::string(old.begin(), old.end()), "old library");
+
+    // A library the disk has no room for: the older one stays whole and the
+    // part written beside it is gone.
+    std::string src;
+    for (int i = 0; i < 40; ++i) src += "#DEF P" + std::to_string(i) + "\n1 1 1\n#DEFEND\n";
+    dir.write("t.src", src);
+    r = run_tool_on_full_disk("lbmaker", "T", dir);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("File write error.\"T.LIB\""), std::string::npos) << r.out;
+    const std::vector<std::uint8_t> kept = dir.read("T.LIB");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "old library");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"T.LIB", "t.src"}));
+    // The same run with room to spare makes a library too big for that disk.
+    r = run_tool("lbmaker", "T", dir);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_GT(dir.read("T.LIB").size(), 512u);
 }

@@ -7,7 +7,9 @@
 #include <functional>
 #include <set>
 
+#include "../support/child_run.h"
 #include "library/libformat.h"
+#include "../support/records.h"
 #include "tools_util.h"
 
 using namespace tools_test;
@@ -129,4 +131,47 @@ TEST(StarterLibraries, ActiveLowNamesAreOverbarredWhole) {
             }
         }
     }
+}
+
+// Pin names are always drawn, inside the body beside their pins: on the
+// small symbols of the discrete parts none may touch a line of the symbol,
+// in any of the eight ways a part is placed. The sheet is drawn by the
+// editor's batch export as the screen shows it.
+TEST(StarterLibraries, PinNamesStandClearOfTheDiscreteSymbols) {
+    const Decoded d = starter("DISCRETE.LIB");
+    TempDir dir;
+    std::filesystem::copy_file(std::filesystem::path(kw_bin_dir()) / "DISCRETE.LIB", dir.path / "DISCRETE.LIB");
+    dir.write("KW.CFG", "LIB DISCRETE\n");
+    std::vector<Bytes> parts;
+    std::set<int> drawn;
+    for (std::size_t i = 0; i < d.names.size(); ++i) {
+        const Definition& def = d.defs[d.def_of_name[i]];
+        const bool named = std::any_of(def.pins.begin(), def.pins.end(), [](const PinRow& p) { return p.name != "<none>"; });
+        if (!named || !drawn.insert(d.def_of_name[i]).second) continue;
+        const int column = int(drawn.size());
+        for (int orient = 0; orient < 8; ++orient)
+            parts.push_back(rec_part_file(120 * column, 100 + 100 * orient, d.names[i], "", "", 0, uint8_t(orient)));
+    }
+    ASSERT_GE(drawn.size(), 7u) << "the diodes and transistors name their pins";
+    const Bytes file = file_of(parts);
+    dir.write("P.KW2", std::string(file.begin(), file.end()));
+    const RunResult r = run_tool("kwat", "--export P.PNG --zoom 0 P.KW2", dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Shot shot = read_shot((dir.path / "P.PNG").string());
+    ASSERT_TRUE(shot.ok);
+
+    constexpr int NAME = 11, SYMBOL = 14;  // cyan and yellow, the default colours
+    long name_dots = 0, touching = 0;
+    std::string first;
+    for (int y = 0; y < shot.h; ++y)
+        for (int x = 0; x < shot.w; ++x) {
+            if (shot.at(x, y) != NAME) continue;
+            ++name_dots;
+            bool touches = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) touches = touches || shot.at(x + dx, y + dy) == SYMBOL;
+            if (touches && touching++ == 0) first = std::to_string(x) + ", " + std::to_string(y);
+        }
+    EXPECT_GT(name_dots, 0);
+    EXPECT_EQ(touching, 0) << "dots of pin names touching a symbol, the first at " << first;
 }

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -18,10 +19,28 @@ std::vector<std::uint8_t> TempDir::read(const std::string& name) const {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
-RunResult run_tool(const std::string& program, const std::string& args, const TempDir& dir) {
+std::vector<std::string> TempDir::names() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(path)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+namespace {
+std::string tool_command(const std::string& program, const std::string& args) {
     const char* bin = std::getenv("KW_BIN");
-    std::string exe = std::string(bin ? bin : KW_BINARY_DIR "/bin") + "/" + program;
-    return run_command("'" + exe + "' " + args, dir);
+    return "'" + std::string(bin ? bin : KW_BINARY_DIR "/bin") + "/" + program + "' " + args;
+}
+}  // namespace
+
+RunResult run_tool(const std::string& program, const std::string& args, const TempDir& dir) {
+    return run_command(tool_command(program, args), dir);
+}
+
+RunResult run_tool_on_full_disk(const std::string& program, const std::string& args, const TempDir& dir) {
+    // The limit is in blocks of 512 bytes. Past it a write fails with EFBIG
+    // once the signal that would end the program is ignored.
+    return run_command("(trap '' XFSZ; ulimit -f 1; exec " + tool_command(program, args) + ")", dir);
 }
 
 bool have_program(const char* name) {

@@ -1,4 +1,4 @@
-// Helpers shared by the lbmaker and lbdump tests: compiling text in memory,
+// Helpers shared by the tools' tests: compiling text in memory,
 // running the programs as child processes in a scratch directory, and a
 // decoded view of a library that ignores where strings sit in the pool.
 #pragma once
@@ -58,6 +58,8 @@ struct TempDir {
     void write(const std::string& name, const std::string& text) const;
     std::vector<std::uint8_t> read(const std::string& name) const;
     bool exists(const std::string& name) const { return std::filesystem::exists(path / name); }
+    // The names of the files in it, sorted.
+    std::vector<std::string> names() const;
 };
 
 struct RunResult {
@@ -68,6 +70,9 @@ struct RunResult {
 
 // Runs <KW_BIN>/<program> with args (already quoted) in dir.
 RunResult run_tool(const std::string& program, const std::string& args, const TempDir& dir);
+// Runs it as run_tool does, on a disk that is full: a write that would make
+// a file longer than 512 bytes fails.
+RunResult run_tool_on_full_disk(const std::string& program, const std::string& args, const TempDir& dir);
 // Runs a shell command in dir.
 RunResult run_command(const std::string& command, const TempDir& dir);
 // True when the program is found on the PATH.

@@ -2,17 +2,16 @@
 #include "tools/kwnet/kwnet.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "base/records.h"
 #include "base/settings.h"
 #include "config/config_file.h"
 #include "files/datafile_format.h"
 #include "library/library.h"
 #include "machine/console.h"
 #include "machine/dosfs.h"
+#include "machine/safe_file.h"
 #include "model/store.h"
 #include "tools/kwnet/netlist.h"
 #include "tools/kwnet/netlist_out.h"
@@ -34,50 +33,21 @@ std::size_t read_file(void* ctx, uint8_t* dest, std::size_t n) {
 // the loader's lines go to the standard error. A library that cannot be
 // loaded ends the reading as it ends the editor's start-up.
 int load_configured_libraries(const char* argv0) {
-    std::string dir;
-    DosFile f(config_open(argv0, nullptr, &dir));
-    if (!f) {
-        say("Can not open \"KW.CFG\".");
-        return 0;
-    }
-    char piece[CFG_PIECE + 1];
-    bool last = false;
-    while (config_next_piece(f.get(), piece, &last)) {
-        ConfigWords words;
-        config_split_line(piece, words);
-        if (words.count >= 2 && std::strcmp(words.w[0], "LIB") == 0) {
-            std::string path = config_lib_path(words.w[1], dir);
-            if (library_load(path.c_str(), 0) < 0) {
-                say("Error. KW.CFG");
-                return -1;
-            }
-        }
-        if (last) break;
-    }
-    return 0;
+    bool found = false;
+    const int result = config_load_libraries(argv0, &found, nullptr);
+    if (!found) say("Can not open \"KW.CFG\".");
+    if (result != 0) say("Error. KW.CFG");
+    return result;
+}
+
+void not_found(void* messages, const char* name) {
+    std::fprintf(static_cast<std::FILE*>(messages), "Not found \"%s\".\n", name);
 }
 
 }  // namespace
 
 int kwnet_load_records(DataSource source, std::FILE* messages) {
-    store_clear();
-    DataFileReader reader{source};
-    DataRecord got;
-    int result = 0;
-    for (;;) {
-        int kind = datafile_read_next(reader, got);
-        if (kind == DATAFILE_END) return result;
-        if (kind < 0) return kind;
-        if (kind == DATAFILE_HEADER_RECORD) {
-            if (got.first_header && !got.known_version) result = RESULT_MALFORMED;
-            continue;
-        }
-        if (rec_type(got.rec) == OBJ_PART && !datafile_find_part(got)) {
-            if (messages) std::fprintf(messages, "Not found \"%s\".\n", got.part_name);
-            continue;
-        }
-        if (!store_append(got.rec)) return RESULT_STORE_REFUSED;
-    }
+    return datafile_load_store(source, messages ? not_found : nullptr, messages);
 }
 
 int kwnet_read_drawing(const char* name) {
@@ -144,22 +114,21 @@ int kwnet_main(int argc, char** argv) {
     const std::string text = f == "kicad" ? net_format_kicad(net, source)
                              : f == "spice" ? net_format_spice(net, source)
                                             : net_format_generic(net);
-    std::FILE* out = stdout;
-    DosFile file;
     if (out_path) {
-        file.reset(std::fopen(out_path, "wb"));
-        if (!file) {
+        // The file a netlist replaces stays as it was if this one cannot be
+        // written whole.
+        const int r = safe_write_file(out_path, text.data(), text.size());
+        if (r == RESULT_CANNOT_OPEN) {
             say(std::string("File \"") + out_path + "\" open error.");
             return KWNET_FILE_ERROR;
         }
-        out = file.get();
-        std::setvbuf(out, nullptr, _IOFBF, 1 << 16);
+        if (r != 0) {
+            say("File write error.");
+            return KWNET_FILE_ERROR;
+        }
+        return KWNET_OK;
     }
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
-        say("File write error.");
-        return KWNET_FILE_ERROR;
-    }
-    if (file && std::fclose(file.release()) != 0) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
         say("File write error.");
         return KWNET_FILE_ERROR;
     }

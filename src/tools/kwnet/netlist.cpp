@@ -133,6 +133,7 @@ struct UnionFind {
 // A placed symbol and what the netlist needs of it.
 struct Symbol {
     std::string ref, value, name, library;
+    std::string form;  // the name of the part's first form (name without the "I" of its other form)
     Point at;
     uint8_t device = 0;
     bool power = false;   // reference prefix "-": names a net, is not listed
@@ -144,16 +145,9 @@ struct Pin {
     Point at;
     uint16_t word = 0;
     uint32_t symbol = 0;
-    std::string name;  // without overbars
+    std::string name;      // without overbars
+    std::string function;  // as KiCad writes it, overbars as ~{...}
 };
-
-// A pin name as text: the characters without their overbar bit.
-std::string pin_name_text(const uint8_t* counted) {
-    std::string s;
-    if (!counted) return s;
-    for (int k = 1; k <= counted[0]; ++k) s += char(counted[k] & 0x7F);
-    return s;
-}
 
 struct NameMark {
     uint32_t node;
@@ -255,6 +249,12 @@ struct Builder {
         char name[PART_FILE_NAME_SIZE] = {};
         library_part_name(r, name);
         s.name = name;
+        // The other form of a part is its name with a trailing "I"; the one
+        // with the "I" is the second form, drawn in the first's symbol.
+        s.form = s.name;
+        int16_t aslot = 0, aindex = 0;
+        if (!s.name.empty() && s.name.back() == 'I' && part_alternate_form(r, &aslot, &aindex) == 0)
+            s.form = library_name_table(aslot)[aindex];
         s.library = library_slot_name[slot];
         s.at = p;
         s.device = r[PART_DEVICE];
@@ -267,7 +267,8 @@ struct Builder {
         for (int i = 0; i < n; ++i) {
             const uint8_t* e = pin_table + i * PIN_ENTRY_SIZE;
             pins.push_back({{rd16s(e + PIN_TAB_X), rd16s(e + PIN_TAB_Y)}, rd16(e + PIN_TAB_NUMBER), id,
-                            pin_name_text(pin_entry_name(e))});
+                            lib_pin_name_text(pin_entry_name(e), "", ""),
+                            lib_pin_name_text(pin_entry_name(e), "~{", "}")});
         }
     }
 };
@@ -451,9 +452,16 @@ void net_build(Netlist& out) {
         if (bus_grid.first_through(t.a) >= 0 || (t.tag && bus_grid.first_through(t.b) >= 0)) continue;
         b.warn(t.a, std::string(t.tag ? "tag \"" : "label \"") + t.name + "\" touches no wire");
     }
+    // Names that tags and power symbols give: global on a KiCad sheet.
+    std::set<std::string> global_names;
+    for (const auto& t : b.texts)
+        if (t.tag) global_names.insert(t.name);
     for (uint32_t i = 0; i < P; ++i) {
         const Symbol& s = b.symbols[b.pins[i].symbol];
-        if (s.power && !s.value.empty()) marks.push_back({W + i, s.value, b.pins[i].at});
+        if (s.power && !s.value.empty()) {
+            marks.push_back({W + i, s.value, b.pins[i].at});
+            global_names.insert(s.value);
+        }
     }
     {
         std::map<std::string, uint32_t> by_name;
@@ -563,9 +571,10 @@ void net_build(Netlist& out) {
         Net net;
         net.name = root_name[r];
         net.named = first_mark[r] >= 0;
+        net.local = net.named && !global_names.count(net.name);
         for (uint32_t i : sorted_pins(members[r]))
             net.pins.push_back({b.symbols[b.pins[i].symbol].ref, pin_text[i], b.pins[i].name,
-                                lib_pnum_hidden(b.pins[i].word)});
+                                lib_pnum_hidden(b.pins[i].word), b.pins[i].function});
         out.nets.push_back(std::move(net));
     }
     std::stable_sort(out.nets.begin(), out.nets.end(),
@@ -592,6 +601,7 @@ void net_build(Netlist& out) {
             p.ref = s.ref;
             p.value = s.value;
             p.name = s.name;
+            p.form = s.form;
             p.library = s.library;
             p.first_record = s.record;
             out.parts.push_back(std::move(p));
@@ -604,8 +614,8 @@ void net_build(Netlist& out) {
         }
         for (size_t k = 0; k < out.parts.size(); ++k) {
             for (uint32_t i : sorted_pins(std::move(part_pins[k]))) {
-                out.parts[k].pins.push_back(
-                    {out.parts[k].ref, pin_text[i], b.pins[i].name, lib_pnum_hidden(b.pins[i].word)});
+                out.parts[k].pins.push_back({out.parts[k].ref, pin_text[i], b.pins[i].name,
+                                             lib_pnum_hidden(b.pins[i].word), b.pins[i].function});
                 out.parts[k].pin_nets.push_back(root_name[nodes.find(W + i)]);
             }
         }

@@ -31,12 +31,17 @@ struct NetPin {
     std::string number;  // as the part shows it ("12", "A12")
     std::string name;    // the library's pin name without overbars ("A", "CLK"), or ""
     bool hidden = false;  // the number is not drawn (power pins of a gate package)
+    // The pin's name as KiCad writes it ("" none; overbars as ~{...}).
+    std::string function;
 };
 
 struct Net {
     std::string name;          // from a tag, label or power symbol, else N1, N2, ...
     bool named = false;        // the name came from the drawing
     std::vector<NetPin> pins;  // sorted, without repeats
+    // Named by labels only: no tag or power symbol carries the name, so a
+    // KiCad schematic of the drawing names it on its sheet ("/NAME").
+    bool local = false;
 };
 
 // A part of the netlist: one package, however many symbols show it.
@@ -44,6 +49,7 @@ struct NetPart {
     std::string ref;
     std::string value;
     std::string name;     // library part name
+    std::string form;     // the name of its first form: name without the "I" of an other form
     std::string library;  // slot name of its library
     uint32_t first_record = 0;  // store index of its first symbol
     // Pins of the package in pin-number order, each with the net it is on

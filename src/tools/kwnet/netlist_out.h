@@ -2,8 +2,9 @@
 //   generic  one line per connection, "net<TAB>reference<TAB>pin", sorted by
 //            net, reference and pin in natural order; a net without pins is
 //            one line of its name alone;
-//   kicad    the S-expression netlist KiCad's importer reads,
-//            (export (version D) (design ...) (components ...) (nets ...));
+//   kicad    the S-expression netlist KiCad 6 writes for the drawing
+//            converted by kw2kicad, (export (version "E") (design ...)
+//            (components ...) (nets ...)), with KiCad's net names;
 //   spice    a title line, one line per part (reference, the nets of its
 //            pins in pin-number order, value), ".end".
 #pragma once

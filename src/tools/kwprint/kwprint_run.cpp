@@ -4,6 +4,7 @@
 
 #include "machine/dosfs.h"
 #include "machine/png_file.h"
+#include "machine/safe_file.h"
 #include "tools/kwprint/kwprint.h"
 
 namespace {
@@ -30,18 +31,20 @@ std::string page_path(const std::string& out, std::size_t page, std::size_t page
 
 }  // namespace
 
+// Written beside the file it replaces and moved over it only when whole:
+// a failed page leaves an older picture of that name as it was.
 int kwp_write_png(const KwpPage& page, const std::string& path) {
     if (page.width <= 0 || page.height <= 0) return -1;
-    File f(std::fopen(path.c_str(), "wb"));
-    if (!f) return -1;
+    SafeFile out;
+    if (out.open(path) != 0) return -1;
     // Index 1 is ink, as a 1 in the page's rows.
     static constexpr PngRgb PAPER_INK[2] = {{{255, 255, 255}}, {{0, 0, 0}}};
-    PngOut* png = png_out_begin(f.get(), page.width, page.height, 1, PAPER_INK, 2);
+    PngOut* png = png_out_begin(out.f, page.width, page.height, 1, PAPER_INK, 2);
     if (!png) return -1;
     for (int y = 0; y < page.height; ++y)
         png_out_row(png, page.rows.data() + static_cast<std::size_t>(y) * page.row_bytes());
-    const int r = png_out_end(png);
-    return std::fclose(f.release()) == 0 && r == 0 ? 0 : -1;
+    if (png_out_end(png) != 0 || out.finish() != 0 || out.commit() != 0) return -1;
+    return 0;
 }
 
 int kwprint_run(const std::vector<std::string>& args, std::string& err) {

@@ -1,8 +1,9 @@
 // The LBMAKER program: command line, file names, reading the source and
-// writing the library through the DOS file layer.
+// writing the library through the DOS file layer and its safe writer.
 #include <cstdio>
 
 #include "machine/dosfs.h"
+#include "machine/safe_file.h"
 #include "tools/lbmaker/lbmaker.h"
 
 namespace {
@@ -45,13 +46,9 @@ int lbmaker_run(const std::vector<std::string>& args, std::string& out) {
     std::vector<std::uint8_t> lib;
     if (lbmaker_compile(src, text, lbmaker_read_dos, lib, out) != LBM_OK) return 255;
 
-    std::FILE* f = dos_create(dst);
-    bool ok = f != nullptr;
-    if (f) {
-        ok = std::fwrite(lib.data(), 1, lib.size(), f) == lib.size();
-        ok = dos_close(f) == 0 && ok;
-    }
-    if (!ok) {
+    // Written beside the old library and moved over it only when whole: a
+    // failed write leaves the older library as it was.
+    if (safe_write_file(dst, lib.data(), lib.size()) != 0) {
         out += "File write error.\"" + dst + "\"";
         return 255;
     }
