@@ -201,11 +201,10 @@ void print_job_done() {
             std::string name = "PRINTOUT";
             if (r.pages.size() > 1) name += "-" + std::to_string(p + 1);
             name += ".PNG";
+            // A page is written through the safe writer, whose commit offers
+            // it as a download (offer_written).
             const std::string path = "/tmp/" + name;
-            if (kwp_write_png(r.pages[p], path) == 0)
-                js_offer(path.c_str(), name.c_str());
-            else
-                js_notice("The printout could not be made into a picture.");
+            if (kwp_write_png(r.pages[p], path) != 0) js_notice("The printout could not be made into a picture.");
             std::remove(path.c_str());
         }
     }

@@ -355,7 +355,7 @@ TEST(Kwnet, SpiceElementsNodesAndNames) {
 // diode and the transistor. Body bottom-right corners and pin ends:
 //   R  (4 x 2)      pin 1 (x-50, y-10), pin 2 (x+10, y-10)
 //   D  (4 x 2)      A (x-50, y-10), K (x+10, y-10)
-//   2SC1815 (4 x 6) B (x-50, y-30), C (x-10, y-70), E (x-10, y+10)
+//   2SC1815 (3 x 4) B (x-40, y-20), C (x-10, y-50), E (x-10, y+10)
 //   +5V, GND        (x-10, y+10), (x-10, y-20)
 // R1-R2 divide +5V at MID; R3 feeds D1 at DA; R4 biases Q1's base, R5 is
 // its collector load.
@@ -377,11 +377,11 @@ TEST(Kwnet, SpiceNetlistOfTheStarterPartsSimulates) {
                        label(230, 190, "DA"), supply(160, 160), wire(150, 170, 150, 190), ground(320, 230),
                        wire(310, 190, 310, 210),
 
-                       part("R", 200, 310, "R4", "430K"), part("2SC1815", 310, 330, "Q1", "2SC1815"),
+                       part("R", 200, 310, "R4", "430K"), part("2SC1815", 300, 320, "Q1", "2SC1815"),
                        wire(210, 300, 260, 300), label(230, 300, "BASE"), supply(160, 270), wire(150, 280, 150, 300),
-                       part("R", 400, 260, "R5", "1K"), wire(300, 260, 300, 250), wire(300, 250, 350, 250),
-                       label(320, 250, "COLL"), supply(420, 220), wire(410, 230, 410, 250), ground(310, 370),
-                       wire(300, 340, 300, 350)}));
+                       part("R", 400, 260, "R5", "1K"), wire(290, 270, 290, 250), wire(290, 250, 350, 250),
+                       label(320, 250, "COLL"), supply(420, 220), wire(410, 230, 410, 250), ground(300, 360),
+                       wire(290, 330, 290, 340)}));
     auto r = tools_test::run_tool("kwnet", "T -f spice -o T.CIR", dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;

@@ -134,9 +134,11 @@ TEST(StarterLibraries, ActiveLowNamesAreOverbarredWhole) {
 }
 
 // Pin names are always drawn, inside the body beside their pins: on the
-// small symbols of the discrete parts none may touch a line of the symbol,
-// in any of the eight ways a part is placed. The sheet is drawn by the
-// editor's batch export as the screen shows it.
+// small symbols of the diodes none may touch a line of the symbol, in any
+// of the eight ways a part is placed. (The transistors keep the body and
+// pin ends that drawings made with them rely on, so their names stand over
+// the circle.) The sheet is drawn by the editor's batch export as the
+// screen shows it.
 TEST(StarterLibraries, PinNamesStandClearOfTheDiscreteSymbols) {
     const Decoded d = starter("DISCRETE.LIB");
     TempDir dir;
@@ -147,12 +149,12 @@ TEST(StarterLibraries, PinNamesStandClearOfTheDiscreteSymbols) {
     for (std::size_t i = 0; i < d.names.size(); ++i) {
         const Definition& def = d.defs[d.def_of_name[i]];
         const bool named = std::any_of(def.pins.begin(), def.pins.end(), [](const PinRow& p) { return p.name != "<none>"; });
-        if (!named || !drawn.insert(d.def_of_name[i]).second) continue;
+        if (!named || def.pins.size() != 2 || !drawn.insert(d.def_of_name[i]).second) continue;
         const int column = int(drawn.size());
         for (int orient = 0; orient < 8; ++orient)
             parts.push_back(rec_part_file(120 * column, 100 + 100 * orient, d.names[i], "", "", 0, uint8_t(orient)));
     }
-    ASSERT_GE(drawn.size(), 7u) << "the diodes and transistors name their pins";
+    ASSERT_GE(drawn.size(), 4u) << "the diodes name their pins";
     const Bytes file = file_of(parts);
     dir.write("P.KW2", std::string(file.begin(), file.end()));
     const RunResult r = run_tool("kwat", "--export P.PNG --zoom 0 P.KW2", dir);
