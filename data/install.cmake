@@ -73,12 +73,15 @@ set(CPACK_KW_SANITIZE "${KW_SANITIZE}")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/package_check.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
-# A release build's programs carry the C++ runtime and zlib in themselves
-# (kw_fast_start, kw_zlib in the top CMakeLists.txt).
-if(KW_STATIC_RUNTIME)
+# A release build's programs carry the C++ runtime, libpng and zlib in
+# themselves (kw_fast_start, kw_png, kw_zlib in the top CMakeLists.txt).
+if(KW_STATIC_RUNTIME AND KW_PNG_STATIC)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libsdl2-2.0-0")
+elseif(KW_STATIC_RUNTIME)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), zlib1g, libpng16-16, libsdl2-2.0-0")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1, zlib1g, libsdl2-2.0-0")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1, zlib1g, libpng16-16, libsdl2-2.0-0")
 endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "unifont")
 set(CPACK_GENERATOR DEB)

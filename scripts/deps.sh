@@ -1,17 +1,17 @@
 #!/bin/sh
 # Installs the Debian packages a build needs, when missing. The argument
 # names the set:
-#   run   building and running the programs (compiler, CMake, SDL2, zlib,
-#         the 16-dot font)
+#   run   building and running the programs (compiler, CMake, SDL2, libpng,
+#         zlib, the 16-dot font)
 #   web   the above, and Debian's emscripten (with the node-acorn it runs)
 #         for the web page (scripts/web.sh)
 #   test  everything: the above, and what the tests, benchmarks and fuzz
 #         targets need (the default), including the browser the web page's
 #         tests drive
 set -e
-RUN_PKGS="cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev unifont"
+RUN_PKGS="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev unifont"
 WEB_PKGS="$RUN_PKGS emscripten node-acorn"
-TEST_PKGS="$WEB_PKGS libpng-dev clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
+TEST_PKGS="$WEB_PKGS clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
 xvfb xauth xdotool x11-utils imagemagick libx11-dev python3 \
 poppler-utils man-db groff-base ngspice chromium librsvg2-bin kicad"
 case "${1:-test}" in

@@ -1,6 +1,6 @@
-// The PNG writer, read back with libpng: the same palette indexes at every
-// bit depth, for pictures of long runs, of short runs across many blocks,
-// and of byte counts whose best Huffman code is deeper than a block may use.
+// The PNG writer, read back with libpng: the same palette indexes at the
+// bit depths the programs write, for pictures of long runs and of short
+// runs across many deflate blocks.
 #include "machine/png_file.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "../support/png_read.h"
 #include "../support/work_dir.h"
+#include "machine/dosfs.h"
 
 namespace {
 
@@ -32,43 +33,19 @@ Picture sparse_sheet() {
     return p;
 }
 
-// Short runs of all 16 colours: tens of thousands of symbols, several blocks.
-Picture busy_screen() {
-    Picture p{"busy 4-bit screen", 641, 300, 4, {}};
+// Short runs of every colour of the depth: tens of thousands of symbols,
+// several deflate blocks.
+Picture busy_screen(const char* name, int depth) {
+    Picture p{name, 641, 300, depth, {}};
     uint32_t seed = 12345;
+    const uint32_t colours = 1u << depth;
     for (int i = 0; i < p.width * p.height; ++i) {
         seed = seed * 1103515245u + 12345u;
-        const uint8_t c = uint8_t((seed >> 16) & 15);
+        const uint8_t c = uint8_t((seed >> 16) % colours);
         const int copies = int((seed >> 24) & 3) + 1;
         for (int k = 0; k < copies && int(p.index.size()) < p.width * p.height; ++k) p.index.push_back(c);
     }
     p.index.resize(size_t(p.width) * size_t(p.height));
-    return p;
-}
-
-// One row whose bytes 1..16 are counted as the Fibonacci numbers 2, 3, 5,
-// ... 2584, never four alike in a row, so that every byte is a literal and
-// the whole row is one block; with the row's filter byte and the end of the
-// block (once each) the best code for it is 17 bits deep, past the 15 a
-// block may use.
-Picture fibonacci_counts() {
-    Picture p{"Fibonacci counts, 8-bit", 0, 1, 8, {}};
-    std::vector<int> left = {2, 3};
-    while (left.size() < 16) left.push_back(left[left.size() - 1] + left[left.size() - 2]);
-    int same = 0, last = -1;
-    for (;;) {
-        int pick = -1;
-        for (int v = 0; v < int(left.size()); ++v)
-            if (left[size_t(v)] > 0 && !(v == last && same == 3) &&
-                (pick < 0 || left[size_t(v)] > left[size_t(pick)]))
-                pick = v;
-        if (pick < 0) break;
-        --left[size_t(pick)];
-        same = pick == last ? same + 1 : 1;
-        last = pick;
-        p.index.push_back(uint8_t(pick + 1));
-    }
-    p.width = int(p.index.size());
     return p;
 }
 
@@ -86,7 +63,7 @@ TEST(PngFile, ReadsBackAsTheIndexesWritten) {
     std::string old_cwd;
     const std::string dir = work_dir_enter("kwpng", old_cwd);
     ASSERT_FALSE(dir.empty());
-    for (const Picture& p : {sparse_sheet(), busy_screen(), fibonacci_counts()}) {
+    for (const Picture& p : {sparse_sheet(), busy_screen("busy 4-bit screen", 4), busy_screen("busy 8-bit screen", 8)}) {
         SCOPED_TRACE(p.name);
         std::vector<PngRgb> palette(size_t(1) << p.depth);
         for (size_t i = 0; i < palette.size(); ++i) palette[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)};
@@ -126,6 +103,39 @@ TEST(PngFile, WrongRowCountFails) {
         EXPECT_EQ(png_out_end(png), -1) << rows;
         std::fclose(f);
     }
+}
+
+// A write that fails anywhere, from the signature to the last chunk,
+// fails the image: at its start, at a row or at its end, never reported
+// as written.
+TEST(PngFile, FailedWriteFailsTheImage) {
+    const Picture p = busy_screen("busy 4-bit screen", 4);
+    const std::vector<PngRgb> palette(16, PngRgb{{1, 2, 3}});
+    // 0 when every call succeeded, else the image's first failure.
+    auto write = [&](std::FILE* f) {
+        PngOut* png = png_out_begin(f, p.width, p.height, p.depth, palette.data(), 16);
+        if (!png) return -1;
+        int r = 0;
+        for (int y = 0; y < p.height && r == 0; ++y) r = png_out_row(png, packed_row(p, y).data());
+        const int end = png_out_end(png);
+        return r != 0 ? r : end;
+    };
+    dos_fault_reset();
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(write(f), 0);
+    std::fclose(f);
+    const long writes = dos_fault_calls(DOS_CALL_WRITE);
+    ASSERT_GT(writes, 4);
+    for (long n = 1; n <= writes; ++n) {
+        dos_fault_reset();
+        dos_fault_arm(DOS_CALL_WRITE, n);
+        f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(write(f), -1) << "write " << n << " of " << writes << " failed";
+        std::fclose(f);
+    }
+    dos_fault_reset();
 }
 
 }  // namespace
