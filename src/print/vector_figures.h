@@ -212,7 +212,9 @@ public:
         });
     }
 
-    // Cut by the sheet's edges as the view box cuts it, so always whole.
+    // Cut by the sheet's edges as the view box cuts it. One whose last
+    // characters lie beyond the right edge, which the band leaves out, is
+    // its glyphs one by one, as a small text is.
     void text16(int x, int y, const uint8_t* counted) override {
         if (!counted || counted[0] == 0) return;
         const int n = counted[0];
@@ -220,7 +222,8 @@ public:
         HiddenText t{x, y + 14, false, chars_.size(), 0};
         // The characters the band draws.
         int at = 0;  // dots from x
-        for (int i = 0; i < n && x + at <= sheet_max_x;) {
+        int i = 0;
+        for (; i < n && x + at <= sheet_max_x;) {
             const uint8_t c = counted[1 + i++];
             if (sjis_lead(c)) {
                 if (i >= n) break;
@@ -236,7 +239,7 @@ public:
         t.count = chars_.size() - t.first;
         if (t.count == 0) return;
         texts_.push_back(t);
-        place_text(x, y, 'L', counted, true, at, 16, [&] {
+        place_text(x, y, 'L', counted, i >= n, at, 16, [&] {
             int dots = 0;
             for (int i = 0; i < n && x + dots <= sheet_max_x;) {
                 const uint8_t c = counted[1 + i++];

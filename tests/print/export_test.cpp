@@ -389,6 +389,41 @@ TEST_F(Export, SvgAndPdfRenderAsThePrintedImage) {
     }
 }
 
+// A large text is defined once and placed wherever it is drawn; one the
+// sheet's right edge cuts, drawn first, must not stand for the same text
+// drawn whole elsewhere.
+TEST_F(Export, LargeTextCutByTheEdgeKeepsItsWholeTwinWhole) {
+    write("CUT.KW2", cat({header(0), rec_comment(600, 40, "ABCDEFGH", 1), rec_comment(50, 100, "ABCDEFGH", 1)}));
+    ChildRun r = kwat("--export out.bid CUT.KW2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Bits bid = read_bid((dir / "out.bid").string());
+    for (const char* out : {"out.svg", "out.pdf"}) {
+        r = kwat(std::string("--export ") + out + " --mono CUT.KW2");
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const std::vector<Renderer> rs = renderers(dir, bid.w, bid.h);
+    if (rs.empty()) GTEST_SKIP() << "no chromium, rsvg-convert or pdftoppm";
+    for (const Renderer& rd : rs) {
+        SCOPED_TRACE(rd.name);
+        fs::remove(dir / "page.png");
+        r = run_in(dir.string(), rd.command);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Rgb page = read_rgb(dir.string(), "page.png");
+        ASSERT_TRUE(page.ok);
+        ASSERT_EQ(page.w, bid.w);
+        ASSERT_EQ(page.h, bid.h);
+        // The whole text's eight glyphs, from x 50 to 113.
+        int ink = 0, wrong = 0;
+        for (int y = 84; y < 100; ++y)
+            for (int x = 50; x < 114; ++x) {
+                ink += bid.ink(x, y);
+                wrong += (page.at(x, y) == std::array<uint8_t, 3>{0, 0, 0}) != bid.ink(x, y);
+            }
+        EXPECT_GT(ink, 0);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // The texts are in both files as text where they are drawn, for a viewer to
 // find and copy: in the SVG as text elements on each text's baseline, 8
 // dots a character (a vertical one turned to read upwards), which the
