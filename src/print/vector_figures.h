@@ -47,8 +47,6 @@ namespace vector_export {
 
 // ---- formatting --------------------------------------------------------------
 
-// ---- formatting --------------------------------------------------------------
-
 // The hot writers put a whole element together in a small buffer with
 // these, then append it at once.
 inline char* digits(char* p, long v) { return std::to_chars(p, p + 20, v).ptr; }
@@ -100,7 +98,7 @@ struct Cell {
 
 // The figures of the sheet in drawing order, for a writer to put into its
 // format: fills of rectangles, strokes, placements of defined bitmaps, all
-
+// in the sheet's dots.
 class Figures : public PbSink {
 public:
     explicit Figures(bool mono) : mono_(mono) {}
