@@ -309,6 +309,19 @@ std::vector<Renderer> renderers(const fs::path& dir, int w, int h) {
     return r;
 }
 
+// The page a renderer draws of its file, at the bit image's size; not ok
+// when the renderer fails or draws another size.
+Rgb render(const fs::path& dir, const Renderer& rd, const Bits& bid) {
+    fs::remove(dir / "page.png");
+    const ChildRun r = run_in(dir.string(), rd.command);
+    EXPECT_EQ(r.status, 0) << r.err;
+    Rgb page = read_rgb(dir.string(), "page.png");
+    EXPECT_EQ(page.w, bid.w);
+    EXPECT_EQ(page.h, bid.h);
+    page.ok = page.ok && r.status == 0 && page.w == bid.w && page.h == bid.h;
+    return page;
+}
+
 // Rendered at one pixel a dot, the ink of an SVG or PDF is the printed
 // image, in black on white with --mono and otherwise in the screen's
 // colours on its background: every dot of the bit image is a pixel of a
@@ -352,13 +365,8 @@ TEST_F(Export, SvgAndPdfRenderAsThePrintedImage) {
             const std::array<uint8_t, 3> paper = mono ? white : palette[0];
             for (const Renderer& rd : renderers(dir, bid.w, bid.h)) {
                 SCOPED_TRACE(drawing + (mono ? " mono " : " colour ") + rd.name);
-                fs::remove(dir / "page.png");
-                r = run_in(dir.string(), rd.command);
-                ASSERT_EQ(r.status, 0) << r.err;
-                const Rgb page = read_rgb(dir.string(), "page.png");
+                const Rgb page = render(dir, rd, bid);
                 ASSERT_TRUE(page.ok);
-                ASSERT_EQ(page.w, bid.w);
-                ASSERT_EQ(page.h, bid.h);
                 int bad = 0;
                 std::string first;
                 for (int y = 0; y < bid.h; ++y)
@@ -405,13 +413,8 @@ TEST_F(Export, LargeTextCutByTheEdgeKeepsItsWholeTwinWhole) {
     if (rs.empty()) GTEST_SKIP() << "no chromium, rsvg-convert or pdftoppm";
     for (const Renderer& rd : rs) {
         SCOPED_TRACE(rd.name);
-        fs::remove(dir / "page.png");
-        r = run_in(dir.string(), rd.command);
-        ASSERT_EQ(r.status, 0) << r.err;
-        const Rgb page = read_rgb(dir.string(), "page.png");
+        const Rgb page = render(dir, rd, bid);
         ASSERT_TRUE(page.ok);
-        ASSERT_EQ(page.w, bid.w);
-        ASSERT_EQ(page.h, bid.h);
         // The whole text's eight glyphs, from x 50 to 113.
         int ink = 0, wrong = 0;
         for (int y = 84; y < 100; ++y)
