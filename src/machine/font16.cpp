@@ -324,35 +324,8 @@ void check() {
     }
 }
 
-// The mapping and index let go, for index() to make again.
-void forget_index() {
-    font.indexed = false;
-    font.data.reset();
-    font.cache.reset();
-    font.built.clear();
-    font.entries = nullptr;
-    font.count = 0;
-    font.from_cache = false;
-}
-
-// Whether the font on disk is no longer the one mapped. A font rewritten in
-// place leaves the mapping's pages past a shorter end without a file under
-// them, and reading those kills the program.
-bool font_changed() {
-    struct stat now {};
-    if (::stat(font.absolute.c_str(), &now) != 0) return true;
-    return now.st_size != font.st.st_size || now.st_mtim.tv_sec != font.st.st_mtim.tv_sec ||
-           now.st_mtim.tv_nsec != font.st.st_mtim.tv_nsec || now.st_ino != font.st.st_ino ||
-           now.st_dev != font.st.st_dev;
-}
-
 bool find(uint32_t code, Glyph& g) {
     index();
-    // The font as it now is, when it has changed since it was mapped.
-    if (font.data.bytes && font_changed()) {
-        forget_index();
-        index();
-    }
     for (;;) {
         const Entry* end = font.entries + font.count;
         const Entry* it =
@@ -441,7 +414,13 @@ void font16_set_path(const std::string& path) {
     font.path = path;
     font.checked = false;
     font.present = false;
-    forget_index();
+    font.indexed = false;
+    font.data.reset();
+    font.cache.reset();
+    font.built.clear();
+    font.entries = nullptr;
+    font.count = 0;
+    font.from_cache = false;
 }
 
 uint32_t font16_unicode(uint16_t code) {

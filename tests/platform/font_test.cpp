@@ -302,31 +302,6 @@ TEST_F(VideoTest, Font16IndexFileFollowsTheFont) {
     std::remove(path.c_str());
 }
 
-// The font is read where it lies on disk while the program runs: rewritten
-// in place to be shorter, past glyphs that were there before, a glyph asked
-// for afterwards comes from the font as it now is, and one no longer in it
-// is missing.
-TEST_F(VideoTest, Font16RewrittenInPlaceWhileInUse) {
-    const std::string path = temp_path("kw16shrink.hex");
-    {
-        std::ofstream f(path);
-        f << "0041:11000000000000000000000000000000\n";
-        for (int i = 0; i < 2000; ++i) f << "# a comment to move the next glyph pages further on\n";
-        f << "0042:22000000000000000000000000000000\n";
-    }
-    font16_set_path(path);
-    font_open();
-    ASSERT_TRUE(font_service_present());
-    uint8_t g[16] = {};
-    ASSERT_EQ(font_get_char16('A', g), 0);
-    EXPECT_EQ(g[0], 0x11);
-    std::ofstream(path) << "0041:33000000000000000000000000000000\n";
-    EXPECT_EQ(font_get_char16('B', g), 1);
-    ASSERT_EQ(font_get_char16('A', g), 0);
-    EXPECT_EQ(g[0], 0x33);
-    std::remove(path.c_str());
-}
-
 TEST_F(VideoTest, SystemUnifontFileGivesJapaneseGlyphs) {
     if (!dos_exists(FONT16_DEFAULT_PATH)) GTEST_SKIP() << "no " << FONT16_DEFAULT_PATH;
     font16_set_path(FONT16_DEFAULT_PATH);
