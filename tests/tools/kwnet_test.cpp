@@ -348,6 +348,15 @@ TEST(Kwnet, SpiceElementsNodesAndNames) {
         EXPECT_NE(text.find("\n" + std::string(c.line) + "\n"), std::string::npos) << c.what << "\n" << text;
         EXPECT_TRUE(text.starts_with("* T.KW2\n") && text.ends_with("\n.end\n")) << text;
     }
+
+    // A name with a line break in it (a damaged or hand-made file) stays
+    // inside the comment that tells its node: the simulator reads every
+    // other line as a part.
+    Netlist n;
+    n.parts.push_back(part("U3", "X", {{"1", "", "A\nR9 A 0 1", false}}));
+    n.nets.push_back({"A\nR9 A 0 1", true, {}});
+    const std::string text = net_format_spice(n, "T.KW2");
+    EXPECT_EQ(text, "* T.KW2\n* net A R9 A 0 1 is node A_R9_A_0_1\nXU3 A_R9_A_0_1 X\n.end\n");
 }
 
 // A circuit drawn with the starter libraries, netlisted and simulated by

@@ -31,6 +31,14 @@ std::string one_word(const std::string& s) {
     return w;
 }
 
+// A text on one line of the deck: control bytes, a line break among them,
+// become blanks, as the simulator would read the rest as a line of its own.
+std::string one_line(std::string s) {
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < ' ') c = ' ';
+    return s;
+}
+
 std::string upper(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
@@ -211,13 +219,13 @@ std::string net_format_kicad(const Netlist& n, const std::string& source) {
 }
 
 std::string net_format_spice(const Netlist& n, const std::string& title) {
-    std::string out = "* " + title + "\n";
+    std::string out = "* " + one_line(title) + "\n";
     SpiceNodes taken;
     std::map<std::string, std::string> node_of;  // net name -> node
     for (const Net& net : n.nets) {
         const std::string node = ground_net(net.name) ? "0" : taken.take(spice_word(net.name));
         node_of[net.name] = node;
-        if (node != net.name && node != "0") out += "* net " + net.name + " is node " + node + "\n";
+        if (node != net.name && node != "0") out += "* net " + one_line(net.name) + " is node " + node + "\n";
     }
     for (const NetPart& p : n.parts) {
         const SpiceElement e = spice_element(p);
@@ -238,11 +246,8 @@ std::string net_format_spice(const Netlist& n, const std::string& title) {
         // the value, or else the library's part name.
         const bool source = e.letter == 'V' || e.letter == 'I';
         const bool valued = source || e.letter == 'R' || e.letter == 'C' || e.letter == 'L';
-        std::string value = p.value.empty() && !valued ? p.name : p.value;
-        if (source)
-            for (char& c : value)
-                if (static_cast<unsigned char>(c) < ' ') c = ' ';
-        if (!value.empty()) line += " " + (source ? value : one_word(value));
+        const std::string value = p.value.empty() && !valued ? p.name : p.value;
+        if (!value.empty()) line += " " + (source ? one_line(value) : one_word(value));
         out += line + "\n";
     }
     out += ".end\n";
