@@ -159,7 +159,7 @@ TEST(Kwnet, EveryWarningNamesItsPlace) {
 
 TEST(Kwnet, KicadNetlistIsBalancedAndCarriesWhatTheImporterReads) {
     Sheet sheet;
-    auto r = sheet.net({part("R", 100, 100, "R1", "10K"), part("R", 200, 100, "R2", "4\"7"),
+    auto r = sheet.net({part("R", 100, 100, "R1", "10K"), part("R", 200, 100, "R2", "4\"7\n1%"),
                         wire(110, 90, 170, 90), label(140, 90, "MID")},
                        "-f kicad -o T.NET");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -189,7 +189,7 @@ TEST(Kwnet, KicadNetlistIsBalancedAndCarriesWhatTheImporterReads) {
     // The label's net is named on the sheet, as KiCad names it; the pins
     // left open are nets of their own.
     for (const char* field : {"(design", "(source \"T.KW2\")", "(components", "(comp (ref \"R1\")",
-                              "(value \"10K\")", "(value \"4\\\"7\")", "(libsource (lib \"PARTS\") (part \"R\")",
+                              "(value \"10K\")", "(value \"4\\\"7\\n1%\")", "(libsource (lib \"PARTS\") (part \"R\")",
                               "(nets", "(net (code \"1\") (name \"/MID\")",
                               "(node (ref \"R1\") (pin \"2\") (pintype \"passive\"))",
                               "(node (ref \"R2\") (pin \"1\") (pintype \"passive\"))",

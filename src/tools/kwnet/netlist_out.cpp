@@ -10,10 +10,15 @@
 
 namespace {
 
-// A KiCad S-expression string: in double quotes, with '"' and '\' escaped.
+// A KiCad S-expression string: in double quotes, with '"' and '\' escaped
+// and a line break as "\n", since KiCad reads a string within one line.
 std::string quoted(const std::string& s) {
     std::string q = "\"";
     for (char c : s) {
+        if (c == '\n') {
+            q += "\\n";
+            continue;
+        }
         if (c == '"' || c == '\\') q += '\\';
         q += c;
     }
