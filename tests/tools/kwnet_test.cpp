@@ -189,12 +189,30 @@ TEST(Kwnet, KicadNetlistIsBalancedAndCarriesWhatTheImporterReads) {
     // The label's net is named on the sheet, as KiCad names it; the pins
     // left open are nets of their own.
     for (const char* field : {"(design", "(source \"T.KW2\")", "(components", "(comp (ref \"R1\")",
-                              "(value \"10K\")", "(value \"4\\\"7\\n1%\")", "(libsource (lib \"PARTS\") (part \"R\")",
+                              "(value \"10K\")", "(value \"4\\\"7?1%\")", "(libsource (lib \"PARTS\") (part \"R\")",
                               "(nets", "(net (code \"1\") (name \"/MID\")",
                               "(node (ref \"R1\") (pin \"2\") (pintype \"passive\"))",
                               "(node (ref \"R2\") (pin \"1\") (pintype \"passive\"))",
                               "(name \"unconnected-(R1-Pad1)\")", "(name \"unconnected-(R2-Pad2)\")"})
         EXPECT_NE(k.find(field), std::string::npos) << field << "\n" << k;
+}
+
+// Texts in Shift JIS: the netlist names them in UTF-8, as KiCad does for
+// the schematic kw2kicad makes of the drawing, so the nets of the two match.
+TEST(Kwnet, KicadNetlistTextsAreThoseOfTheConvertedSchematic) {
+    Sheet sheet;
+    const std::string nihon = "\x93\xfa\x96\x7b", nihon_utf8 = "\xe6\x97\xa5\xe6\x9c\xac";
+    const std::vector<drawing_fixture::Record> d = {part("R", 100, 100, "R1", nihon), part("R", 200, 100, "R2"),
+                                                    wire(110, 90, 170, 90), label(140, 90, nihon)};
+    ASSERT_EQ(sheet.net(d, "-f kicad -o T.NET").status, 0);
+    auto bytes = sheet.dir.read("T.NET");
+    const std::string k(bytes.begin(), bytes.end());
+    for (const std::string& field : {"(value \"" + nihon_utf8 + "\")", "(name \"/" + nihon_utf8 + "\")"})
+        EXPECT_NE(k.find(field), std::string::npos) << field << "\n" << k;
+    ASSERT_EQ(sheet.run("kw2kicad", d).status, 0);
+    bytes = sheet.dir.read("T.kicad_sch");
+    const std::string sch(bytes.begin(), bytes.end());
+    EXPECT_NE(sch.find("(label \"" + nihon_utf8 + "\""), std::string::npos) << sch;
 }
 
 TEST(Kwnet, CommandLineAndFileErrors) {

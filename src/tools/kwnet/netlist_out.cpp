@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "machine/sjis_utf8.h"
+
 namespace {
 
 // A KiCad S-expression string: in double quotes, with '"' and '\' escaped
@@ -183,7 +185,7 @@ std::string net_format_kicad(const Netlist& n, const std::string& source) {
     for (const NetPart& p : n.parts) {
         char stamp[16];
         std::snprintf(stamp, sizeof stamp, "%08X", p.first_record + 1);
-        out += "\n    (comp (ref " + quoted(p.ref) + ")\n      (value " + quoted(p.value) + ")\n" +
+        out += "\n    (comp (ref " + quoted(sjis_utf8(p.ref)) + ")\n      (value " + quoted(sjis_utf8(p.value)) + ")\n" +
                "      (libsource (lib " + quoted(p.library) + ") (part " + quoted(p.form) +
                ") (description \"\"))\n      (sheetpath (names \"/\") (tstamps \"/\"))\n      (tstamps " + stamp + "))";
     }
@@ -191,11 +193,12 @@ std::string net_format_kicad(const Netlist& n, const std::string& source) {
     // a net without a name after its first pin ("Net-(R1-Pad2)", or
     // "unconnected-(R1-Pad2)" for a pin alone), a pin on no net as one of
     // its own. Nets without pins are left out, as KiCad leaves them.
-    auto pad = [](const NetPin& p) { return p.ref + "-Pad" + p.number + ")"; };
+    // References and names are in UTF-8, as kw2kicad writes them.
+    auto pad = [](const NetPin& p) { return sjis_utf8(p.ref) + "-Pad" + p.number + ")"; };
     std::vector<std::pair<std::string, std::vector<NetPin>>> nets;
     for (const Net& net : n.nets) {
         if (net.pins.empty()) continue;
-        std::string name = net.local ? "/" + net.name : net.name;
+        std::string name = (net.local ? "/" : "") + sjis_utf8(net.name);
         if (!net.named) {
             // A pin alone is unconnected for KiCad, whatever wires it has.
             const std::string kind = net.pins.size() == 1 ? "unconnected-(" : "Net-(";
@@ -213,7 +216,7 @@ std::string net_format_kicad(const Netlist& n, const std::string& source) {
     for (const auto& [name, pins] : nets) {
         out += "\n    (net (code \"" + std::to_string(code++) + "\") (name " + quoted(name) + ")";
         for (const NetPin& p : pins) {
-            out += "\n      (node (ref " + quoted(p.ref) + ") (pin " + quoted(p.number) + ")";
+            out += "\n      (node (ref " + quoted(sjis_utf8(p.ref)) + ") (pin " + quoted(p.number) + ")";
             if (!p.function.empty()) out += " (pinfunction " + quoted(p.function) + ")";
             out += " (pintype \"passive\"))";
         }
