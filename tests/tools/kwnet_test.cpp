@@ -335,6 +335,8 @@ TEST(Kwnet, SpiceElementsNodesAndNames) {
          "J4 OUT IN 0 J310"},
         {"by its reference: a resistor, in pin-number order",
          part("R12", "4.7K", {{"1", "", "IN", true}, {"2", "", "OUT", true}}), "R12 IN OUT 4.7K"},
+        {"a value written with a blank keeps its scale: 4.7_uF would be 4.7 farad",
+         part("C1", "4.7 uF", {{"1", "", "IN", false}, {"2", "", "GND", false}}), "C1 IN 0 4.7uF"},
         {"a source keeps its whole value",
          part("V1", "DC 5", {{"1", "", "+5V", false}, {"2", "", "GND", false}}), "V1 +5V 0 DC 5"},
         {"a three-pin M has its bulk on the third pin",

@@ -46,6 +46,16 @@ std::string one_line(std::string s) {
     return s;
 }
 
+// A value as one number: blanks and control bytes left out, so that the
+// simulator still reads a scale written apart ("4.7 uF" is 4.7uF; 4.7_uF
+// would be 4.7 farad).
+std::string one_number(const std::string& s) {
+    std::string w;
+    for (char c : s)
+        if (static_cast<unsigned char>(c) > ' ') w += c;
+    return w;
+}
+
 std::string upper(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
@@ -255,7 +265,8 @@ std::string net_format_spice(const Netlist& n, const std::string& title) {
         const bool source = e.letter == 'V' || e.letter == 'I';
         const bool valued = source || e.letter == 'R' || e.letter == 'C' || e.letter == 'L';
         const std::string value = p.value.empty() && !valued ? p.name : p.value;
-        if (!value.empty()) line += " " + (source ? one_line(value) : one_word(value));
+        const std::string word = source ? one_line(value) : valued ? one_number(value) : one_word(value);
+        if (!word.empty()) line += " " + word;
         out += line + "\n";
     }
     out += ".end\n";
