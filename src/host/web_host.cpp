@@ -455,7 +455,9 @@ int web_start(const WebOptions& o) {
 
 int web_finish(int status) {
     present(true);
-    if (host_machine().printer_bytes_sent() != printer_mark) print_job_done();
+    // A job still within its quiet time when the program ends is finished
+    // here too: its bytes have moved the mark already.
+    if (printing || host_machine().printer_bytes_sent() != printer_mark) print_job_done();
     host_clear_hooks();
     js_title((title + " - ended").c_str());
     js_ended(status);

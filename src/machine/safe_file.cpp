@@ -122,7 +122,12 @@ int SafeFile::open(const std::string& path, bool moves_away) {
     }
     dir = p.drive + p.dir;
     temp = first_free(dir, [&](const std::string& t) { return (f = dos_create_new(t)) != nullptr; });
-    return temp.empty() ? -1 : 0;
+    if (temp.empty()) return -1;
+    // Until commit gives it the target's mode, only the owner may open the
+    // new file: the target may be private, and a file opened while it is
+    // written stays readable to whoever opened it.
+    if (target_mode >= 0) ::fchmod(::fileno(f), static_cast<mode_t>(target_mode & 0700));
+    return 0;
 }
 
 void SafeFile::discard() {

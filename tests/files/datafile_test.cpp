@@ -320,6 +320,29 @@ TEST_F(DataFile, AReplacedFileKeepsItsPermissions) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// While a private file's replacement is being written, nobody else can
+// open it either: whoever opened it then could read it to the end.
+TEST_F(DataFile, TheTemporaryFileIsNoMoreOpenThanTheFileItReplaces) {
+    const mode_t old_mask = ::umask(022);
+    for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0400}}) {
+        put_file("AMP.KW2", header());
+        ASSERT_EQ(::chmod("AMP.KW2", mode), 0);
+        SafeFile out;
+        ASSERT_EQ(out.open("AMP.KW2", true), 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(out.temp.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0077 & ~mode, 0u) << std::oct << mode << " gave " << (st.st_mode & 0777);
+        EXPECT_EQ(safe_put(out.f, "x", 1), 0);
+        ASSERT_EQ(out.finish(), 0);
+        ASSERT_EQ(out.commit(), 0);
+        ASSERT_EQ(::stat("AMP.KW2", &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode);
+        EXPECT_EQ(file_bytes("AMP.KW2"), (Bytes{'x'}));
+        ::chmod("AMP.KW2", 0600);
+    }
+    ::umask(old_mask);
+}
+
 TEST_F(DataFile, BackupOfANewFileIsNotMade) {
     BACKUP_FILE = true;
     ASSERT_EQ(datafile_write("fresh", nullptr, 0), 0);
