@@ -159,7 +159,7 @@ TEST(Kwnet, EveryWarningNamesItsPlace) {
 
 TEST(Kwnet, KicadNetlistIsBalancedAndCarriesWhatTheImporterReads) {
     Sheet sheet;
-    auto r = sheet.net({part("R", 100, 100, "R1", "10K"), part("R", 200, 100, "R2", "4\"7"),
+    auto r = sheet.net({part("R", 100, 100, "R1", "10K"), part("R", 200, 100, "R2", "4\"7\n1%"),
                         wire(110, 90, 170, 90), label(140, 90, "MID")},
                        "-f kicad -o T.NET");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -189,12 +189,30 @@ TEST(Kwnet, KicadNetlistIsBalancedAndCarriesWhatTheImporterReads) {
     // The label's net is named on the sheet, as KiCad names it; the pins
     // left open are nets of their own.
     for (const char* field : {"(design", "(source \"T.KW2\")", "(components", "(comp (ref \"R1\")",
-                              "(value \"10K\")", "(value \"4\\\"7\")", "(libsource (lib \"PARTS\") (part \"R\")",
+                              "(value \"10K\")", "(value \"4\\\"7?1%\")", "(libsource (lib \"PARTS\") (part \"R\")",
                               "(nets", "(net (code \"1\") (name \"/MID\")",
                               "(node (ref \"R1\") (pin \"2\") (pintype \"passive\"))",
                               "(node (ref \"R2\") (pin \"1\") (pintype \"passive\"))",
                               "(name \"unconnected-(R1-Pad1)\")", "(name \"unconnected-(R2-Pad2)\")"})
         EXPECT_NE(k.find(field), std::string::npos) << field << "\n" << k;
+}
+
+// Texts in Shift JIS: the netlist names them in UTF-8, as KiCad does for
+// the schematic kw2kicad makes of the drawing, so the nets of the two match.
+TEST(Kwnet, KicadNetlistTextsAreThoseOfTheConvertedSchematic) {
+    Sheet sheet;
+    const std::string nihon = "\x93\xfa\x96\x7b", nihon_utf8 = "\xe6\x97\xa5\xe6\x9c\xac";
+    const std::vector<drawing_fixture::Record> d = {part("R", 100, 100, "R1", nihon), part("R", 200, 100, "R2"),
+                                                    wire(110, 90, 170, 90), label(140, 90, nihon)};
+    ASSERT_EQ(sheet.net(d, "-f kicad -o T.NET").status, 0);
+    auto bytes = sheet.dir.read("T.NET");
+    const std::string k(bytes.begin(), bytes.end());
+    for (const std::string& field : {"(value \"" + nihon_utf8 + "\")", "(name \"/" + nihon_utf8 + "\")"})
+        EXPECT_NE(k.find(field), std::string::npos) << field << "\n" << k;
+    ASSERT_EQ(sheet.run("kw2kicad", d).status, 0);
+    bytes = sheet.dir.read("T.kicad_sch");
+    const std::string sch(bytes.begin(), bytes.end());
+    EXPECT_NE(sch.find("(label \"" + nihon_utf8 + "\""), std::string::npos) << sch;
 }
 
 TEST(Kwnet, CommandLineAndFileErrors) {
@@ -317,6 +335,8 @@ TEST(Kwnet, SpiceElementsNodesAndNames) {
          "J4 OUT IN 0 J310"},
         {"by its reference: a resistor, in pin-number order",
          part("R12", "4.7K", {{"1", "", "IN", true}, {"2", "", "OUT", true}}), "R12 IN OUT 4.7K"},
+        {"a value written with a blank keeps its scale: 4.7_uF would be 4.7 farad",
+         part("C1", "4.7 uF", {{"1", "", "IN", false}, {"2", "", "GND", false}}), "C1 IN 0 4.7uF"},
         {"a source keeps its whole value",
          part("V1", "DC 5", {{"1", "", "+5V", false}, {"2", "", "GND", false}}), "V1 +5V 0 DC 5"},
         {"a three-pin M has its bulk on the third pin",
@@ -348,6 +368,15 @@ TEST(Kwnet, SpiceElementsNodesAndNames) {
         EXPECT_NE(text.find("\n" + std::string(c.line) + "\n"), std::string::npos) << c.what << "\n" << text;
         EXPECT_TRUE(text.starts_with("* T.KW2\n") && text.ends_with("\n.end\n")) << text;
     }
+
+    // A name with a line break in it (a damaged or hand-made file) stays
+    // inside the comment that tells its node: the simulator reads every
+    // other line as a part.
+    Netlist n;
+    n.parts.push_back(part("U3", "X", {{"1", "", "A\nR9 A 0 1", false}}));
+    n.nets.push_back({"A\nR9 A 0 1", true, {}});
+    const std::string text = net_format_spice(n, "T.KW2");
+    EXPECT_EQ(text, "* T.KW2\n* net A R9 A 0 1 is node A_R9_A_0_1\nXU3 A_R9_A_0_1 X\n.end\n");
 }
 
 // A circuit drawn with the starter libraries, netlisted and simulated by

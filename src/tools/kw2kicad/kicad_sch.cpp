@@ -1,7 +1,5 @@
 #include "tools/kw2kicad/kicad_sch.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -13,6 +11,7 @@
 
 #include "base/records.h"
 #include "library/library.h"
+#include "machine/sjis_utf8.h"
 #include "model/hit.h"
 #include "model/store.h"
 
@@ -335,34 +334,7 @@ const char* kicad_paper(int sheet_code) {
     return sheet_code >= 0 && sheet_code < 5 ? PAPER[sheet_code] : PAPER[2];
 }
 
-std::string kicad_utf8(std::string_view sjis) {
-    static iconv_t cd = iconv_open("UTF-8", "CP932");
-    std::string out;
-    size_t i = 0;
-    while (i < sjis.size()) {
-        const unsigned char c = static_cast<unsigned char>(sjis[i]);
-        if (c < 0x80) {
-            out += (c < ' ' || c == 0x7F) ? '?' : char(c);
-            ++i;
-            continue;
-        }
-        // One character: a lead byte and its trail, or a single byte.
-        const size_t len = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < sjis.size() ? 2 : 1;
-        char in[2] = {sjis[i], len == 2 ? sjis[i + 1] : '\0'};
-        char buf[8];
-        char* ip = in;
-        char* op = buf;
-        size_t il = len, ol = sizeof buf;
-        if (cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &ip, &il, &op, &ol) != size_t(-1) && il == 0) {
-            out.append(buf, size_t(op - buf));
-        } else {
-            if (cd != reinterpret_cast<iconv_t>(-1)) iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            out += '?';
-        }
-        i += len;
-    }
-    return out;
-}
+std::string kicad_utf8(std::string_view sjis) { return sjis_utf8(sjis); }
 
 std::string kicad_schematic(int sheet_code, const std::string& title) {
     Uuids ids;

@@ -8,12 +8,19 @@
 #include <utility>
 #include <vector>
 
+#include "machine/sjis_utf8.h"
+
 namespace {
 
-// A KiCad S-expression string: in double quotes, with '"' and '\' escaped.
+// A KiCad S-expression string: in double quotes, with '"' and '\' escaped
+// and a line break as "\n", since KiCad reads a string within one line.
 std::string quoted(const std::string& s) {
     std::string q = "\"";
     for (char c : s) {
+        if (c == '\n') {
+            q += "\\n";
+            continue;
+        }
         if (c == '"' || c == '\\') q += '\\';
         q += c;
     }
@@ -28,6 +35,24 @@ std::string one_word(const std::string& s) {
     std::string w = s;
     for (char& c : w)
         if (static_cast<unsigned char>(c) <= ' ') c = '_';
+    return w;
+}
+
+// A text on one line of the deck: control bytes, a line break among them,
+// become blanks, as the simulator would read the rest as a line of its own.
+std::string one_line(std::string s) {
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < ' ') c = ' ';
+    return s;
+}
+
+// A value as one number: blanks and control bytes left out, so that the
+// simulator still reads a scale written apart ("4.7 uF" is 4.7uF; 4.7_uF
+// would be 4.7 farad).
+std::string one_number(const std::string& s) {
+    std::string w;
+    for (char c : s)
+        if (static_cast<unsigned char>(c) > ' ') w += c;
     return w;
 }
 
@@ -170,7 +195,7 @@ std::string net_format_kicad(const Netlist& n, const std::string& source) {
     for (const NetPart& p : n.parts) {
         char stamp[16];
         std::snprintf(stamp, sizeof stamp, "%08X", p.first_record + 1);
-        out += "\n    (comp (ref " + quoted(p.ref) + ")\n      (value " + quoted(p.value) + ")\n" +
+        out += "\n    (comp (ref " + quoted(sjis_utf8(p.ref)) + ")\n      (value " + quoted(sjis_utf8(p.value)) + ")\n" +
                "      (libsource (lib " + quoted(p.library) + ") (part " + quoted(p.form) +
                ") (description \"\"))\n      (sheetpath (names \"/\") (tstamps \"/\"))\n      (tstamps " + stamp + "))";
     }
@@ -178,11 +203,12 @@ std::string net_format_kicad(const Netlist& n, const std::string& source) {
     // a net without a name after its first pin ("Net-(R1-Pad2)", or
     // "unconnected-(R1-Pad2)" for a pin alone), a pin on no net as one of
     // its own. Nets without pins are left out, as KiCad leaves them.
-    auto pad = [](const NetPin& p) { return p.ref + "-Pad" + p.number + ")"; };
+    // References and names are in UTF-8, as kw2kicad writes them.
+    auto pad = [](const NetPin& p) { return sjis_utf8(p.ref) + "-Pad" + p.number + ")"; };
     std::vector<std::pair<std::string, std::vector<NetPin>>> nets;
     for (const Net& net : n.nets) {
         if (net.pins.empty()) continue;
-        std::string name = net.local ? "/" + net.name : net.name;
+        std::string name = (net.local ? "/" : "") + sjis_utf8(net.name);
         if (!net.named) {
             // A pin alone is unconnected for KiCad, whatever wires it has.
             const std::string kind = net.pins.size() == 1 ? "unconnected-(" : "Net-(";
@@ -200,7 +226,7 @@ std::string net_format_kicad(const Netlist& n, const std::string& source) {
     for (const auto& [name, pins] : nets) {
         out += "\n    (net (code \"" + std::to_string(code++) + "\") (name " + quoted(name) + ")";
         for (const NetPin& p : pins) {
-            out += "\n      (node (ref " + quoted(p.ref) + ") (pin " + quoted(p.number) + ")";
+            out += "\n      (node (ref " + quoted(sjis_utf8(p.ref)) + ") (pin " + quoted(p.number) + ")";
             if (!p.function.empty()) out += " (pinfunction " + quoted(p.function) + ")";
             out += " (pintype \"passive\"))";
         }
@@ -211,13 +237,13 @@ std::string net_format_kicad(const Netlist& n, const std::string& source) {
 }
 
 std::string net_format_spice(const Netlist& n, const std::string& title) {
-    std::string out = "* " + title + "\n";
+    std::string out = "* " + one_line(title) + "\n";
     SpiceNodes taken;
     std::map<std::string, std::string> node_of;  // net name -> node
     for (const Net& net : n.nets) {
         const std::string node = ground_net(net.name) ? "0" : taken.take(spice_word(net.name));
         node_of[net.name] = node;
-        if (node != net.name && node != "0") out += "* net " + net.name + " is node " + node + "\n";
+        if (node != net.name && node != "0") out += "* net " + one_line(net.name) + " is node " + node + "\n";
     }
     for (const NetPart& p : n.parts) {
         const SpiceElement e = spice_element(p);
@@ -238,11 +264,9 @@ std::string net_format_spice(const Netlist& n, const std::string& title) {
         // the value, or else the library's part name.
         const bool source = e.letter == 'V' || e.letter == 'I';
         const bool valued = source || e.letter == 'R' || e.letter == 'C' || e.letter == 'L';
-        std::string value = p.value.empty() && !valued ? p.name : p.value;
-        if (source)
-            for (char& c : value)
-                if (static_cast<unsigned char>(c) < ' ') c = ' ';
-        if (!value.empty()) line += " " + (source ? value : one_word(value));
+        const std::string value = p.value.empty() && !valued ? p.name : p.value;
+        const std::string word = source ? one_line(value) : valued ? one_number(value) : one_word(value);
+        if (!word.empty()) line += " " + word;
         out += line + "\n";
     }
     out += ".end\n";
