@@ -206,7 +206,7 @@ std::string power_symbol_name(int slot, int index, const std::string& value) {
         if (value == names[i] && part_definition(slot, i, &other) == 0 && other.x == def.x && other.y == def.y &&
             other.rows_word == def.rows_word && other.pattern == def.pattern && std::strcmp(other.ref, def.ref) == 0)
             return item_name(value);
-    return item_name(names[index]) + "_" + item_name(kicad_utf8(value));
+    return item_name(names[index]) + "_" + item_name(sjis_utf8(value));
 }
 
 bool ends_in_i(int slot, int index) {
@@ -321,8 +321,6 @@ const char* kicad_paper(int sheet_code) {
     return sheet_code >= 0 && sheet_code < 5 ? PAPER[sheet_code] : PAPER[2];
 }
 
-std::string kicad_utf8(std::string_view sjis) { return sjis_utf8(sjis); }
-
 std::string kicad_schematic(int sheet_code, const std::string& title) {
     Uuids ids;
     std::string body;  // the items, after lib_symbols
@@ -387,12 +385,12 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
             const bool vertical = (rec_flags(r) & F_VERT) != 0;
             const std::string at = at_page(x, y) + (vertical ? " 90" : " 0");
             if (global_names.count(name)) {
-                body += "  (global_label " + kicad_quoted(kicad_utf8(name)) + " (shape passive) (at " + at +
+                body += "  (global_label " + kicad_quoted(sjis_utf8(name)) + " (shape passive) (at " + at +
                         ") (effects " + small_font() + " (justify left)) (uuid " + ids.next() + ")\n    " +
                         property("Intersheet References", "${INTERSHEET_REFS}", 0, at, true) + ")\n";
             } else {
                 // A vertical label reads upwards to its anchor, its top.
-                body += "  (label " + kicad_quoted(kicad_utf8(name)) + " (at " + at + ") (effects " + small_font() +
+                body += "  (label " + kicad_quoted(sjis_utf8(name)) + " (at " + at + ") (effects " + small_font() +
                         (vertical ? " (justify right bottom)" : " (justify left bottom)") + ") (uuid " + ids.next() +
                         "))\n";
             }
@@ -409,7 +407,7 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
             for (const bool at_right : {false, true}) {
                 if (at_right ? !on_right : (on_right && !on_left)) continue;
                 const std::string at = at_page(at_right ? right : x, y) + (at_right ? " 180" : " 0");
-                body += "  (global_label " + kicad_quoted(kicad_utf8(name)) + " (shape " +
+                body += "  (global_label " + kicad_quoted(sjis_utf8(name)) + " (shape " +
                         kicad_tag_shape(rec_flags(r) & F_KIND, at_right) + ") (at " + at + ") (effects " + small_font() +
                         (at_right ? " (justify right)" : " (justify left)") + ") (uuid " + ids.next() + ")\n    " +
                         property("Intersheet References", "${INTERSHEET_REFS}", 0, at, true) + ")\n";
@@ -421,7 +419,7 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
             const std::string text = counted(r + CMT_TEXT, n);
             if (text.empty()) break;
             const bool large = r[CMT_FONT] == CMT_FONT_LARGE;
-            body += "  (text " + kicad_quoted(kicad_utf8(text)) + " (at " + at_page(x, y) + " 0) (effects " +
+            body += "  (text " + kicad_quoted(sjis_utf8(text)) + " (at " + at_page(x, y) + " 0) (effects " +
                     (large ? font(LARGE_TEXT, SMALL_TEXT) : small_font()) + " (justify left bottom)) (uuid " +
                     ids.next() + "))\n";
             break;
@@ -433,7 +431,7 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
             const std::string value = counted(r + PART_VALUE, PART_VALUE_MAX);
             const bool power = std::strcmp(def.ref, POWER_PREFIX) == 0 && !value.empty();
             const Forms f = power ? Forms{index, -1, 1} : forms_of(slot, index);
-            const std::string net = power ? kicad_utf8(value) : "";
+            const std::string net = power ? sjis_utf8(value) : "";
             auto key = std::make_tuple(slot, f.base, f.alt, net);
             auto found = symbol_of.find(key);
             if (found == symbol_of.end()) {
@@ -455,7 +453,7 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
             }
             const LibSymbol& s = symbols[found->second];
             const std::string lib_id = item_name(library_slot_name[slot]) + ":" + s.name;
-            std::string ref = kicad_utf8(counted(r + PART_REF, PART_REF_MAX));
+            std::string ref = sjis_utf8(counted(r + PART_REF, PART_REF_MAX));
             const bool listed = !power && !ref.empty() && std::strcmp(def.ref, POWER_PREFIX) != 0;
             if (power) ref = POWER_REF_PREFIX + std::to_string(++power_refs);
             else if (!listed) ref = UNLISTED_PREFIX + std::to_string(++unlisted_refs);
@@ -474,11 +472,11 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
                     ")" + (o.mirror ? " (mirror y)" : "") + " (unit " + std::to_string(unit) + ")" +
                     (f.convert == 2 ? " (convert 2)" : "") + " (in_bom yes) (on_board yes)\n    (uuid " + uuid +
                     ")\n    " + property("Reference", ref, 0, rat, !listed, justify) + "\n    " +
-                    property("Value", kicad_utf8(value), 1, vat, false, justify) + "\n    " +
+                    property("Value", sjis_utf8(value), 1, vat, false, justify) + "\n    " +
                     property("Footprint", "", 2, at_page(x, y) + " 0", true) + "\n    " +
                     property("Datasheet", "", 3, at_page(x, y) + " 0", true) + ")\n";
             instances += "    (path " + kicad_quoted("/" + uuid) + " (reference " + kicad_quoted(ref) + ") (unit " +
-                         std::to_string(unit) + ") (value " + kicad_quoted(kicad_utf8(value)) + ") (footprint \"\"))\n";
+                         std::to_string(unit) + ") (value " + kicad_quoted(sjis_utf8(value)) + ") (footprint \"\"))\n";
             break;
         }
         default:
@@ -489,7 +487,7 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
     std::string out = std::string("(kicad_sch (version ") + SCHEMATIC_VERSION + ") (generator kw2kicad)\n\n";
     out += "  (uuid " + ids.next() + ")\n\n";
     out += std::string("  (paper ") + kicad_quoted(kicad_paper(sheet_code)) + ")\n\n";
-    out += "  (title_block\n    (title " + kicad_quoted(kicad_utf8(title)) + ")\n  )\n\n";
+    out += "  (title_block\n    (title " + kicad_quoted(sjis_utf8(title)) + ")\n  )\n\n";
     out += "  (lib_symbols\n";
     for (const LibSymbol& s : symbols) write_lib_symbol(out, s, item_name(library_slot_name[s.slot]) + ":" + s.name, "    ");
     out += "  )\n\n" + body + "\n  (sheet_instances\n    (path \"/\" (page \"1\"))\n  )\n\n";
