@@ -37,9 +37,7 @@ void quiet_warning(png_structp, png_const_charp) {}
 // nothing with a destructor lives between a setjmp and its libpng calls.
 PngOut* png_out_begin(std::FILE* f, int width, int height, int bit_depth, const PngRgb* palette,
                       int colours) {
-    if (!f || width <= 0 || height <= 0 || colours < 1 || colours > 256 ||
-        (bit_depth != 1 && bit_depth != 2 && bit_depth != 4 && bit_depth != 8) || colours > (1 << bit_depth))
-        return nullptr;
+    if (!png_out_makes_image(f, width, height, bit_depth, colours)) return nullptr;
     PngOut* p = new (std::nothrow) PngOut;
     if (!p) return nullptr;
     p->height = height;

@@ -13,6 +13,13 @@ using PngRgb = std::array<std::uint8_t, 3>;
 
 struct PngOut;
 
+// Whether the arguments make an image: a file, a size, a bit depth of 1, 2,
+// 4 or 8 and from 1 to 256 colours that the depth can number.
+inline bool png_out_makes_image(std::FILE* f, int width, int height, int bit_depth, int colours) {
+    const bool depth = bit_depth == 1 || bit_depth == 2 || bit_depth == 4 || bit_depth == 8;
+    return f && width > 0 && height > 0 && depth && colours >= 1 && colours <= 256 && colours <= (1 << bit_depth);
+}
+
 // Starts an image of width x height pixels with colours palette entries.
 // nullptr when libpng cannot start or the arguments make no image.
 PngOut* png_out_begin(std::FILE* f, int width, int height, int bit_depth, const PngRgb* palette,

@@ -106,9 +106,7 @@ struct PngOut {
 
 PngOut* png_out_begin(std::FILE* f, int width, int height, int bit_depth, const PngRgb* palette,
                       int colours) {
-    if (!f || width <= 0 || height <= 0 || colours < 1 || colours > 256 || colours > (1 << bit_depth))
-        return nullptr;
-    if (bit_depth != 1 && bit_depth != 2 && bit_depth != 4 && bit_depth != 8) return nullptr;
+    if (!png_out_makes_image(f, width, height, bit_depth, colours)) return nullptr;
     PngOut* p = new (std::nothrow) PngOut;
     if (!p) return nullptr;
     p->f = f;

@@ -88,6 +88,25 @@ TEST(PngFile, ReadsBackAsTheIndexesWritten) {
     EXPECT_TRUE(work_dir_leave(dir, old_cwd));
 }
 
+// Arguments that make no image start none and write nothing.
+TEST(PngFile, ArgumentsThatMakeNoImageAreRefused) {
+    const std::vector<PngRgb> palette(256, PngRgb{{1, 2, 3}});
+    struct Case {
+        int width, height, depth, colours;
+    };
+    for (const Case c : {Case{0, 2, 1, 2}, Case{2, -1, 1, 2}, Case{2, 2, 3, 2}, Case{2, 2, 16, 2},
+                         Case{2, 2, 40, 2}, Case{2, 2, 1, 3}, Case{2, 2, 4, 17}, Case{2, 2, 8, 0},
+                         Case{2, 2, 8, 257}}) {
+        std::FILE* f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(png_out_begin(f, c.width, c.height, c.depth, palette.data(), c.colours), nullptr)
+            << c.width << "x" << c.height << " depth " << c.depth << " colours " << c.colours;
+        EXPECT_EQ(std::ftell(f), 0);
+        std::fclose(f);
+    }
+    EXPECT_EQ(png_out_begin(nullptr, 2, 2, 1, palette.data(), 2), nullptr);
+}
+
 // A row too many, or an image ended before its last row, is a failure.
 TEST(PngFile, WrongRowCountFails) {
     static constexpr PngRgb BW[2] = {{{255, 255, 255}}, {{0, 0, 0}}};
