@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/child_run.h"
 #include "base/records.h"
 #include "drawing_fixture.h"
 #include "library/library.h"
@@ -102,11 +103,7 @@ struct Starter {
     TempDir dir;
     Starter() {
         for (const char* f : {"KW.CFG", "TTL.LIB", "DISCRETE.LIB", "ANALOG.LIB", "CONN.LIB", "EXAMPLE.KW2"})
-            fs::copy_file(kw_bin() + "/" + f, dir.path / (std::string(f) == "EXAMPLE.KW2" ? "T.KW2" : f));
-    }
-    static std::string kw_bin() {
-        const char* b = std::getenv("KW_BIN");
-        return b ? b : KW_BINARY_DIR "/bin";
+            fs::copy_file(kw_bin_dir() + "/" + f, dir.path / (std::string(f) == "EXAMPLE.KW2" ? "T.KW2" : f));
     }
 };
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/child_run.h"
 #include "tools_util.h"
 
 using namespace tools_test;
@@ -20,8 +21,7 @@ const char* const STARTER_LIBS[] = {"TTL", "DISCRETE", "ANALOG", "CONN"};
 struct Bundled {
     TempDir dir;
     Bundled() {
-        const char* bin = std::getenv("KW_BIN");
-        const std::filesystem::path from(bin ? bin : KW_BINARY_DIR "/bin");
+        const std::filesystem::path from(kw_bin_dir());
         std::filesystem::copy_file(from / "KW.CFG", dir.path / "KW.CFG");
         std::filesystem::copy_file(from / "EXAMPLE.KW2", dir.path / "EXAMPLE.KW2");
         for (const char* lib : STARTER_LIBS)

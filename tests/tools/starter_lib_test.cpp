@@ -15,8 +15,7 @@
 using namespace tools_test;
 
 TEST(StarterLibraries, AreValidAndDrawnToTheirBodies) {
-    const char* bin = std::getenv("KW_BIN");
-    const std::filesystem::path dir(bin ? bin : KW_BINARY_DIR "/bin");
+    const std::filesystem::path dir(kw_bin_dir());
     for (const char* name : {"TTL", "DISCRETE", "ANALOG", "CONN"}) {
         SCOPED_TRACE(name);
         TempDir tmp;
@@ -60,9 +59,8 @@ TEST(StarterLibraries, AreValidAndDrawnToTheirBodies) {
 namespace {
 
 Decoded starter(const char* name) {
-    const char* bin = std::getenv("KW_BIN");
     TempDir tmp;
-    std::filesystem::copy_file(std::filesystem::path(bin ? bin : KW_BINARY_DIR "/bin") / name, tmp.path / "L.LIB");
+    std::filesystem::copy_file(std::filesystem::path(kw_bin_dir()) / name, tmp.path / "L.LIB");
     return decode(tmp.read("L.LIB"));
 }
 
