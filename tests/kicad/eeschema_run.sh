@@ -91,6 +91,9 @@ erc)
     xdotool key Down Down Return
     wait_window 'Electrical Rules Checker' 20 || exit 1
     sleep 0.5
+    # The Return goes to the window with the focus: on a busy machine the
+    # dialog may not have it yet, and ERC would not run.
+    xdotool search --onlyvisible --name 'Electrical Rules Checker' windowfocus --sync >/dev/null 2>&1 || true
     # ERC runs in the event loop: the click waits for it to finish.
     xdotool key Return
     sleep 1
