@@ -61,3 +61,12 @@ std::vector<std::string> cli_arguments(int argc, char** argv) {
     }
     return args;
 }
+
+int cli_run(int argc, char** argv, const CliProgram& program, int (*tool_main)(int argc, char** argv)) {
+    if (int status = cli_conventions(argc, argv, program); status >= 0) return status;
+    std::vector<std::string> args = cli_arguments(argc, argv);
+    std::vector<char*> av;
+    for (std::string& a : args) av.push_back(a.data());
+    av.push_back(nullptr);
+    return tool_main(static_cast<int>(args.size()), av.data());
+}

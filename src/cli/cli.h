@@ -47,3 +47,8 @@ int cli_conventions(int argc, char** argv, const CliProgram& program);
 
 // The arguments with the first lone "--" removed (argv[0] stays first).
 std::vector<std::string> cli_arguments(int argc, char** argv);
+
+// The whole main of a tool whose own entry takes C arguments: the
+// conventions first, then tool_main with the arguments of cli_arguments.
+// Returns the exit status.
+int cli_run(int argc, char** argv, const CliProgram& program, int (*tool_main)(int argc, char** argv));

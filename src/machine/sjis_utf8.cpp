@@ -32,3 +32,16 @@ std::string sjis_utf8(std::string_view sjis) {
     }
     return out;
 }
+
+std::string kicad_quoted(std::string_view text) {
+    std::string q = "\"";
+    for (char c : text) {
+        if (c == '\n') {
+            q += "\\n";
+            continue;
+        }
+        if (c == '"' || c == '\\') q += '\\';
+        q += c;
+    }
+    return q + "\"";
+}

@@ -8,3 +8,8 @@
 
 // A control byte, and a byte or pair that is no character, becomes "?".
 std::string sjis_utf8(std::string_view sjis);
+
+// A string as the KiCad files write it: in double quotes, with '"' and '\'
+// escaped and a line break as "\n", since KiCad reads a string within one
+// line.
+std::string kicad_quoted(std::string_view text);

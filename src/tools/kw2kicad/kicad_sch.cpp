@@ -32,19 +32,6 @@ constexpr int ENTRY_SPAN = 10;
 constexpr const char* SCHEMATIC_VERSION = "20211123";
 constexpr const char* SYMBOL_LIB_VERSION = "20211014";
 
-std::string quoted(std::string_view s) {
-    std::string q = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') q += '\\';
-        if (c == '\n') {
-            q += "\\n";
-            continue;
-        }
-        q += c;
-    }
-    return q + "\"";
-}
-
 std::string counted(const uint8_t* c, int max) {
     return std::string(reinterpret_cast<const char*>(c + 1), size_t(std::min<int>(c[0], max)));
 }
@@ -166,15 +153,15 @@ void write_pins(std::string& out, const LibSymbol& s, int index, int device, con
         out += ind + "(pin " + (s.power ? "power_in" : "passive") + " " + pin_style(e[PIN_TAB_TYPE]) + " (at " +
                xy(long(rd16s(e + PIN_TAB_X)) * KICAD_DOT, -long(rd16s(e + PIN_TAB_Y)) * KICAD_DOT) + " " +
                std::to_string(pin_angle(e[PIN_TAB_DIR])) + ") (length " + kicad_mm(PIN_LENGTH) + ")" +
-               (hidden ? " hide" : "") + "\n" + ind + "  (name " + quoted(name) + " (effects " + small_font() +
-               "))\n" + ind + "  (number " + quoted(pin_number(number)) + " (effects " + small_font() + ")))\n";
+               (hidden ? " hide" : "") + "\n" + ind + "  (name " + kicad_quoted(name) + " (effects " + small_font() +
+               "))\n" + ind + "  (number " + kicad_quoted(pin_number(number)) + " (effects " + small_font() + ")))\n";
     }
 }
 
 std::string property(const char* key, const std::string& value, int id, const std::string& at, bool hide,
                      const char* justify = nullptr) {
-    std::string p = "(property " + quoted(key) + " " + quoted(value) + " (id " + std::to_string(id) + ") (at " + at +
-                    ") (effects " + small_font();
+    std::string p = "(property " + kicad_quoted(key) + " " + kicad_quoted(value) + " (id " + std::to_string(id) +
+                    ") (at " + at + ") (effects " + small_font();
     if (justify) p += std::string(" (justify ") + justify + ")";
     if (hide) p += " hide";
     return p + "))";
@@ -186,7 +173,7 @@ void write_lib_symbol(std::string& out, const LibSymbol& s, const std::string& f
     PartDef def;
     if (part_definition(s.slot, s.base, &def) != 0) return;
     const std::string i2 = ind + "  ", i3 = ind + "    ";
-    out += ind + "(symbol " + quoted(full_name) + (s.power ? " (power)" : "") + " (in_bom yes) (on_board yes)\n";
+    out += ind + "(symbol " + kicad_quoted(full_name) + (s.power ? " (power)" : "") + " (in_bom yes) (on_board yes)\n";
     const std::string value = s.power ? s.net : s.name;
     const std::string ref = s.power ? POWER_REF_PREFIX : def.ref;
     out += i2 + property("Reference", ref, 0, "0 0 0", s.power) + "\n";
@@ -195,13 +182,13 @@ void write_lib_symbol(std::string& out, const LibSymbol& s, const std::string& f
     out += i2 + property("Datasheet", "", 3, "0 0 0", true) + "\n";
     const int forms = s.alt >= 0 ? 2 : 1;
     for (int c = 1; c <= forms; ++c) {
-        out += i2 + "(symbol " + quoted(s.name + "_0_" + std::to_string(c)) + "\n";
+        out += i2 + "(symbol " + kicad_quoted(s.name + "_0_" + std::to_string(c)) + "\n";
         write_body(out, s.slot, c == 1 ? s.base : s.alt, i3);
         out += i2 + ")\n";
     }
     for (int u = 1; u <= def.dp; ++u)
         for (int c = 1; c <= forms; ++c) {
-            out += i2 + "(symbol " + quoted(s.name + "_" + std::to_string(u) + "_" + std::to_string(c)) + "\n";
+            out += i2 + "(symbol " + kicad_quoted(s.name + "_" + std::to_string(u) + "_" + std::to_string(c)) + "\n";
             write_pins(out, s, c == 1 ? s.base : s.alt, u - 1, i3);
             out += i2 + ")\n";
         }
@@ -219,7 +206,7 @@ std::string power_symbol_name(int slot, int index, const std::string& value) {
         if (value == names[i] && part_definition(slot, i, &other) == 0 && other.x == def.x && other.y == def.y &&
             other.rows_word == def.rows_word && other.pattern == def.pattern && std::strcmp(other.ref, def.ref) == 0)
             return item_name(value);
-    return item_name(names[index]) + "_" + item_name(kicad_utf8(value));
+    return item_name(names[index]) + "_" + item_name(sjis_utf8(value));
 }
 
 bool ends_in_i(int slot, int index) {
@@ -334,8 +321,6 @@ const char* kicad_paper(int sheet_code) {
     return sheet_code >= 0 && sheet_code < 5 ? PAPER[sheet_code] : PAPER[2];
 }
 
-std::string kicad_utf8(std::string_view sjis) { return sjis_utf8(sjis); }
-
 std::string kicad_schematic(int sheet_code, const std::string& title) {
     Uuids ids;
     std::string body;  // the items, after lib_symbols
@@ -400,12 +385,12 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
             const bool vertical = (rec_flags(r) & F_VERT) != 0;
             const std::string at = at_page(x, y) + (vertical ? " 90" : " 0");
             if (global_names.count(name)) {
-                body += "  (global_label " + quoted(kicad_utf8(name)) + " (shape passive) (at " + at +
+                body += "  (global_label " + kicad_quoted(sjis_utf8(name)) + " (shape passive) (at " + at +
                         ") (effects " + small_font() + " (justify left)) (uuid " + ids.next() + ")\n    " +
                         property("Intersheet References", "${INTERSHEET_REFS}", 0, at, true) + ")\n";
             } else {
                 // A vertical label reads upwards to its anchor, its top.
-                body += "  (label " + quoted(kicad_utf8(name)) + " (at " + at + ") (effects " + small_font() +
+                body += "  (label " + kicad_quoted(sjis_utf8(name)) + " (at " + at + ") (effects " + small_font() +
                         (vertical ? " (justify right bottom)" : " (justify left bottom)") + ") (uuid " + ids.next() +
                         "))\n";
             }
@@ -422,7 +407,7 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
             for (const bool at_right : {false, true}) {
                 if (at_right ? !on_right : (on_right && !on_left)) continue;
                 const std::string at = at_page(at_right ? right : x, y) + (at_right ? " 180" : " 0");
-                body += "  (global_label " + quoted(kicad_utf8(name)) + " (shape " +
+                body += "  (global_label " + kicad_quoted(sjis_utf8(name)) + " (shape " +
                         kicad_tag_shape(rec_flags(r) & F_KIND, at_right) + ") (at " + at + ") (effects " + small_font() +
                         (at_right ? " (justify right)" : " (justify left)") + ") (uuid " + ids.next() + ")\n    " +
                         property("Intersheet References", "${INTERSHEET_REFS}", 0, at, true) + ")\n";
@@ -434,7 +419,7 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
             const std::string text = counted(r + CMT_TEXT, n);
             if (text.empty()) break;
             const bool large = r[CMT_FONT] == CMT_FONT_LARGE;
-            body += "  (text " + quoted(kicad_utf8(text)) + " (at " + at_page(x, y) + " 0) (effects " +
+            body += "  (text " + kicad_quoted(sjis_utf8(text)) + " (at " + at_page(x, y) + " 0) (effects " +
                     (large ? font(LARGE_TEXT, SMALL_TEXT) : small_font()) + " (justify left bottom)) (uuid " +
                     ids.next() + "))\n";
             break;
@@ -446,7 +431,7 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
             const std::string value = counted(r + PART_VALUE, PART_VALUE_MAX);
             const bool power = std::strcmp(def.ref, POWER_PREFIX) == 0 && !value.empty();
             const Forms f = power ? Forms{index, -1, 1} : forms_of(slot, index);
-            const std::string net = power ? kicad_utf8(value) : "";
+            const std::string net = power ? sjis_utf8(value) : "";
             auto key = std::make_tuple(slot, f.base, f.alt, net);
             auto found = symbol_of.find(key);
             if (found == symbol_of.end()) {
@@ -468,7 +453,7 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
             }
             const LibSymbol& s = symbols[found->second];
             const std::string lib_id = item_name(library_slot_name[slot]) + ":" + s.name;
-            std::string ref = kicad_utf8(counted(r + PART_REF, PART_REF_MAX));
+            std::string ref = sjis_utf8(counted(r + PART_REF, PART_REF_MAX));
             const bool listed = !power && !ref.empty() && std::strcmp(def.ref, POWER_PREFIX) != 0;
             if (power) ref = POWER_REF_PREFIX + std::to_string(++power_refs);
             else if (!listed) ref = UNLISTED_PREFIX + std::to_string(++unlisted_refs);
@@ -482,16 +467,16 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
             const std::string vat = at_page(x + rd16s(r + PART_VALUE_DX), y + rd16s(r + PART_VALUE_DY)) + field_angle;
             const std::string rat = at_page(x + rd16s(r + PART_REF_DX), y + rd16s(r + PART_REF_DY)) + field_angle;
             const KicadPoint origin = kicad_symbol_origin(r[PART_ORIENT], def.x, def.y);
-            body += "  (symbol (lib_id " + quoted(lib_id) + ") (at " + at_page(x + origin.x, y + origin.y) + " " +
+            body += "  (symbol (lib_id " + kicad_quoted(lib_id) + ") (at " + at_page(x + origin.x, y + origin.y) + " " +
                     std::to_string(o.angle) +
                     ")" + (o.mirror ? " (mirror y)" : "") + " (unit " + std::to_string(unit) + ")" +
                     (f.convert == 2 ? " (convert 2)" : "") + " (in_bom yes) (on_board yes)\n    (uuid " + uuid +
                     ")\n    " + property("Reference", ref, 0, rat, !listed, justify) + "\n    " +
-                    property("Value", kicad_utf8(value), 1, vat, false, justify) + "\n    " +
+                    property("Value", sjis_utf8(value), 1, vat, false, justify) + "\n    " +
                     property("Footprint", "", 2, at_page(x, y) + " 0", true) + "\n    " +
                     property("Datasheet", "", 3, at_page(x, y) + " 0", true) + ")\n";
-            instances += "    (path " + quoted("/" + uuid) + " (reference " + quoted(ref) + ") (unit " +
-                         std::to_string(unit) + ") (value " + quoted(kicad_utf8(value)) + ") (footprint \"\"))\n";
+            instances += "    (path " + kicad_quoted("/" + uuid) + " (reference " + kicad_quoted(ref) + ") (unit " +
+                         std::to_string(unit) + ") (value " + kicad_quoted(sjis_utf8(value)) + ") (footprint \"\"))\n";
             break;
         }
         default:
@@ -501,8 +486,8 @@ std::string kicad_schematic(int sheet_code, const std::string& title) {
 
     std::string out = std::string("(kicad_sch (version ") + SCHEMATIC_VERSION + ") (generator kw2kicad)\n\n";
     out += "  (uuid " + ids.next() + ")\n\n";
-    out += std::string("  (paper ") + quoted(kicad_paper(sheet_code)) + ")\n\n";
-    out += "  (title_block\n    (title " + quoted(kicad_utf8(title)) + ")\n  )\n\n";
+    out += std::string("  (paper ") + kicad_quoted(kicad_paper(sheet_code)) + ")\n\n";
+    out += "  (title_block\n    (title " + kicad_quoted(sjis_utf8(title)) + ")\n  )\n\n";
     out += "  (lib_symbols\n";
     for (const LibSymbol& s : symbols) write_lib_symbol(out, s, item_name(library_slot_name[s.slot]) + ":" + s.name, "    ");
     out += "  )\n\n" + body + "\n  (sheet_instances\n    (path \"/\" (page \"1\"))\n  )\n\n";

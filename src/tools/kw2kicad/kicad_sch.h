@@ -77,10 +77,6 @@ const char* kicad_tag_shape(int shape, bool at_right);
 // the sheet with its margin ("A5", "A4", "A3"); other codes as code 2.
 const char* kicad_paper(int sheet_code);
 
-// Shift JIS text (code page 932) as UTF-8; a byte that is no character
-// becomes "?".
-std::string kicad_utf8(std::string_view sjis);
-
 // The schematic of the live records of the store. sheet_code is the data
 // file's sheet size, title the drawing's name for the title block.
 std::string kicad_schematic(int sheet_code, const std::string& title);

@@ -1,8 +1,5 @@
 // kwnet DRAWING.KW2 [-f generic|kicad|spice] [-o OUT] [--lib NAME]...: the
 // netlist of a drawing.
-#include <string>
-#include <vector>
-
 #include "cli/cli.h"
 #include "tools/kwnet/kwnet.h"
 
@@ -31,10 +28,5 @@ const CliProgram KWNET_CLI = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (int status = cli_conventions(argc, argv, KWNET_CLI); status >= 0) return status;
-    std::vector<std::string> args = cli_arguments(argc, argv);
-    std::vector<char*> av;
-    for (std::string& a : args) av.push_back(a.data());
-    av.push_back(nullptr);
-    return kwnet_main(static_cast<int>(args.size()), av.data());
+    return cli_run(argc, argv, KWNET_CLI, kwnet_main);
 }

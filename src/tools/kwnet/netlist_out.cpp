@@ -12,21 +12,6 @@
 
 namespace {
 
-// A KiCad S-expression string: in double quotes, with '"' and '\' escaped
-// and a line break as "\n", since KiCad reads a string within one line.
-std::string quoted(const std::string& s) {
-    std::string q = "\"";
-    for (char c : s) {
-        if (c == '\n') {
-            q += "\\n";
-            continue;
-        }
-        if (c == '"' || c == '\\') q += '\\';
-        q += c;
-    }
-    return q + "\"";
-}
-
 // ---- SPICE ----------------------------------------------------------------
 
 // A text as one word of a netlist line: blanks and control bytes would
@@ -189,14 +174,15 @@ std::string net_format_generic(const Netlist& n) {
 
 std::string net_format_kicad(const Netlist& n, const std::string& source) {
     std::string out = "(export (version \"E\")\n";
-    out += "  (design\n    (source " + quoted(source) + ")\n    (tool \"kwnet\")\n" +
+    out += "  (design\n    (source " + kicad_quoted(source) + ")\n    (tool \"kwnet\")\n" +
            "    (sheet (number \"1\") (name \"/\") (tstamps \"/\")))\n";
     out += "  (components";
     for (const NetPart& p : n.parts) {
         char stamp[16];
         std::snprintf(stamp, sizeof stamp, "%08X", p.first_record + 1);
-        out += "\n    (comp (ref " + quoted(sjis_utf8(p.ref)) + ")\n      (value " + quoted(sjis_utf8(p.value)) + ")\n" +
-               "      (libsource (lib " + quoted(p.library) + ") (part " + quoted(p.form) +
+        out += "\n    (comp (ref " + kicad_quoted(sjis_utf8(p.ref)) + ")\n      (value " +
+               kicad_quoted(sjis_utf8(p.value)) + ")\n" +
+               "      (libsource (lib " + kicad_quoted(p.library) + ") (part " + kicad_quoted(p.form) +
                ") (description \"\"))\n      (sheetpath (names \"/\") (tstamps \"/\"))\n      (tstamps " + stamp + "))";
     }
     // Nets as KiCad names them: a name of labels alone on the sheet "/",
@@ -224,10 +210,10 @@ std::string net_format_kicad(const Netlist& n, const std::string& source) {
     out += ")\n  (nets";
     int code = 1;
     for (const auto& [name, pins] : nets) {
-        out += "\n    (net (code \"" + std::to_string(code++) + "\") (name " + quoted(name) + ")";
+        out += "\n    (net (code \"" + std::to_string(code++) + "\") (name " + kicad_quoted(name) + ")";
         for (const NetPin& p : pins) {
-            out += "\n      (node (ref " + quoted(sjis_utf8(p.ref)) + ") (pin " + quoted(p.number) + ")";
-            if (!p.function.empty()) out += " (pinfunction " + quoted(p.function) + ")";
+            out += "\n      (node (ref " + kicad_quoted(sjis_utf8(p.ref)) + ") (pin " + kicad_quoted(p.number) + ")";
+            if (!p.function.empty()) out += " (pinfunction " + kicad_quoted(p.function) + ")";
             out += " (pintype \"passive\"))";
         }
         out += ")";
