@@ -185,7 +185,11 @@ public:
                 return {};
             }
         }
-        for (int f = 0; f < font_count; ++f) write_font(out, fonts, f, first_font + 3 * f, begin);
+        for (int f = 0; f < font_count; ++f)
+            if (!write_font(out, fonts, f, first_font + 3 * f, begin)) {
+                no_memory = true;
+                return {};
+            }
 
         const size_t xref = out.size();
         out += "xref\n0 ";
@@ -358,9 +362,10 @@ private:
     }
 
     // Font f: its dictionary, the one empty glyph and the map of its codes
-    // to characters, as objects n, n + 1 and n + 2.
+    // to characters, as objects n, n + 1 and n + 2; false when compressing
+    // ran out of memory.
     template <class Begin>
-    void write_font(std::string& out, const TextFonts& fonts, int f, int n, Begin& begin) {
+    bool write_font(std::string& out, const TextFonts& fonts, int f, int n, Begin& begin) {
         const size_t first = size_t(f) * 256, count = std::min<size_t>(256, fonts.chars.size() - first);
         begin(n);
         out += "<</Type/Font/Subtype/Type3/FontBBox[0 -200 1000 800]/FontMatrix[0.001 0 0 0.001 0 0]"
@@ -376,7 +381,7 @@ private:
         put_int(out, n + 2);
         out += " 0 R>>\nendobj\n";
         begin(n + 1);
-        put_stream(out, "", "1000 0 0 0 0 0 d1\n");
+        if (!put_stream(out, "", "1000 0 0 0 0 0 d1\n")) return false;
         std::string cmap =
             "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
             "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
@@ -407,7 +412,7 @@ private:
         }
         cmap += "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
         begin(n + 2);
-        put_stream(out, "", cmap);
+        return put_stream(out, "", cmap);
     }
 
     // A stream object's dictionary and data, compressed when that pays;
